@@ -21,9 +21,22 @@ endfunction()
 #   Install rules for everything that makes up the program folder.
 function(mv_install_program_folder data_files)
     set(dest ${MV_INSTALL_DIR})
+    # Beside $ORIGIN the run path names the installed folder itself: a program given file
+    # capabilities (X740Flash with cap_net_raw) runs in secure-execution mode, where the loader
+    # ignores $ORIGIN. The folder is known only when installing (--prefix), so the installed
+    # files get a placeholder of room enough that the installation then replaces.
+    string(REPEAT "_" 240 room)
+    set(placeholder "/${room}")
     foreach(target morvelan X740Flash Portwire X740_Core X740_Cam X740_Gate X740_Logic X740Panel)
         if(TARGET ${target})
+            set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN;${placeholder}")
             install(TARGETS ${target} RUNTIME DESTINATION ${dest} LIBRARY DESTINATION ${dest})
+            install(CODE "
+                file(RPATH_CHANGE
+                     FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${dest}/$<TARGET_FILE_NAME:${target}>\"
+                     OLD_RPATH \"\\\$ORIGIN:${placeholder}\"
+                     NEW_RPATH \"\\\$ORIGIN:\${CMAKE_INSTALL_PREFIX}/${dest}\")
+                ")
         endif()
     endforeach()
     foreach(src IN LISTS data_files)

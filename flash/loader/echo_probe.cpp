@@ -1,6 +1,7 @@
 #include "flash/loader/echo_probe.h"
 
 #include "flash/loader/console_out.h"
+#include "flash/loader/load_log.h"
 #include "flash/loader/ping.h"
 
 namespace flash {
@@ -8,7 +9,7 @@ namespace flash {
 namespace {
 
 // The probe of the program: ICMP echo through CPing. Without a socket the reason and its
-// remedy are printed once, and the wait ends.
+// remedy are printed and logged once, and the wait ends.
 class CPingProbe final : public IEchoProbe {
 public:
     int Open(const std::string& host) override {
@@ -18,6 +19,7 @@ public:
         }
         if (!m_Ping.Failure().empty()) {
             ConsolePrintf("\n%s", m_Ping.Failure().c_str());
+            CLoadLog().Write(m_Ping.Failure());
         }
         return kNoSocket;
     }

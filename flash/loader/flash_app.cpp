@@ -11,6 +11,7 @@
 #include "platform/version_block.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
@@ -400,12 +401,48 @@ void CX740FlashApp::PrintBanner() {
 
 void CX740FlashApp::ClearTmpFolder() {
     m_WorkFolder.Remove();
+    // Work folders of earlier runs that were killed before they could clear up.
+    CWorkFolder::RemoveLeftOvers(CWorkFolder::Base());
 }
+
+namespace {
+
+// A window looks for the session's runtime folder (XDG_RUNTIME_DIR); where there is none, it
+// gets a private one for as long as it is shown, made as a work folder, so even an
+// interrupted run leaves none behind.
+class RuntimeFolderForWindows {
+public:
+    RuntimeFolderForWindows() {
+        const char* given = std::getenv(kRuntimeEnv);
+        if ((given && *given) || !m_Folder.Make()) {
+            return;
+        }
+        ::setenv(kRuntimeEnv, m_Folder.Path().c_str(), 1);
+        m_Own = true;
+    }
+    ~RuntimeFolderForWindows() {
+        if (m_Own) {
+            ::unsetenv(kRuntimeEnv);
+        }
+    }
+    RuntimeFolderForWindows(const RuntimeFolderForWindows&) = delete;
+    RuntimeFolderForWindows& operator=(const RuntimeFolderForWindows&) = delete;
+
+private:
+    static constexpr const char* kRuntimeEnv = "XDG_RUNTIME_DIR";
+    CWorkFolder m_Folder;
+    bool m_Own = false;
+};
+
+} // namespace
 
 void CX740FlashApp::ShowHistory() {
     const HistoryContent content = LoaderHistory();
-    if (m_ShowHistory && m_ShowHistory(content)) {
-        return;
+    if (m_ShowHistory) {
+        const RuntimeFolderForWindows runtime;
+        if (m_ShowHistory(content)) {
+            return;
+        }
     }
     ConsolePrintf("%s\n", content.caption.c_str());
     for (const std::string& line : content.lines) {
@@ -414,8 +451,11 @@ void CX740FlashApp::ShowHistory() {
 }
 
 void CX740FlashApp::ShowCheckDialog() {
-    if (m_ShowCheck && m_ShowCheck(*this)) {
-        return;
+    if (m_ShowCheck) {
+        const RuntimeFolderForWindows runtime;
+        if (m_ShowCheck(*this)) {
+            return;
+        }
     }
     CConsoleCheckSink sink;
     RunCheck(*this, m_Ipd, sink);

@@ -9,16 +9,26 @@ namespace flash {
 
 namespace {
 
-// The terminal settings in force before a key read, for the interrupt handler.
+constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+
+// The terminal settings in force before a key read, for the interrupt handler, and what the
+// signals did before it.
 termios g_SavedTerminal{};
 volatile sig_atomic_t g_TerminalRaw = 0;
+struct sigaction g_Previous[3]{};
 
+// Gives the terminal back, then the signal to what handled it before (which may have its own
+// clearing up to do).
 void RestoreOnSignal(int signal) {
     if (g_TerminalRaw) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &g_SavedTerminal);
         g_TerminalRaw = 0;
     }
-    std::signal(signal, SIG_DFL);
+    for (int i = 0; i < 3; ++i) {
+        if (kSignals[i] == signal) {
+            ::sigaction(signal, &g_Previous[i], nullptr);
+        }
+    }
     std::raise(signal);
 }
 
@@ -47,7 +57,7 @@ public:
         action.sa_handler = RestoreOnSignal;
         sigemptyset(&action.sa_mask);
         for (int i = 0; i < 3; ++i) {
-            ::sigaction(kSignals[i], &action, &m_Previous[i]);
+            ::sigaction(kSignals[i], &action, &g_Previous[i]);
         }
         termios raw = g_SavedTerminal;
         raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
@@ -74,12 +84,10 @@ public:
 private:
     void RestoreHandlers() {
         for (int i = 0; i < 3; ++i) {
-            ::sigaction(kSignals[i], &m_Previous[i], nullptr);
+            ::sigaction(kSignals[i], &g_Previous[i], nullptr);
         }
     }
 
-    static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction m_Previous[3]{};
     bool m_Active = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -17,6 +18,14 @@ namespace flash {
 namespace {
 
 constexpr std::uint8_t kEchoRequest = 8;
+
+// The program's own file, links resolved: the file a capability is given to (a link in bin
+// cannot take one).
+std::string OwnFile() {
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("X740Flash");
+}
 constexpr std::uint8_t kEchoReply = 0;
 
 std::uint16_t Load16(const std::uint8_t* p) {
@@ -93,9 +102,10 @@ int CPing::Ping(const std::string& host) {
     if (m_Fd < 0) {
         const int error = rawError ? rawError : datagramError;
         m_Failure = std::string("No ICMP socket (") + std::strerror(error) +
-                    "): give the program the capability cap_net_raw "
-                    "(setcap cap_net_raw+ep X740Flash) or allow its group ICMP datagram "
-                    "sockets (sysctl net.ipv4.ping_group_range=\"<gid> <gid>\")\n";
+                    "): give the program the capability cap_net_raw (setcap cap_net_raw+ep " +
+                    OwnFile() +
+                    ") or allow its group ICMP datagram sockets "
+                    "(sysctl net.ipv4.ping_group_range=\"<gid> <gid>\")\n";
         return kNoSocket;
     }
     timeval timeout{kSocketTimeoutMs / 1000, (kSocketTimeoutMs % 1000) * 1000};

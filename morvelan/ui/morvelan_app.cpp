@@ -32,7 +32,6 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPrinterInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -382,8 +381,8 @@ morvelan::CPrintSession& CMorvelanApp::Print() {
 void CMorvelanApp::SelectPrinter(int n) { Print().SelectPrinter(n); }
 
 std::string CMorvelanApp::GetDefaultPrinterName() const {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
+    // The current printer once the print service has listed its printers; never a wait.
+    if (!m_Print || !m_Print->current.HasPrinter())
         return "Failed";
-    return xui::toCp1252(info.printerName());
+    return m_Print->current.m_DeviceName;
 }

@@ -91,6 +91,8 @@ bool CPrintSelectDlg::OnInitDialog() {
     // The controls stand on what is behind them (the dialog's colour, or a group's inside).
     for (int id : kColouredControls)
         SetTransparentControl(item(id), 0, kSelectBackground);
+    // The print service's printers, or "PDF file" alone when it does not answer in time.
+    session_.AwaitPrinters();
     if (QComboBox* c = printerCombo()) {
         c->blockSignals(true);
         int current = -1;

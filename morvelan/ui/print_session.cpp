@@ -13,13 +13,19 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace morvelan {
 namespace {
 
 constexpr mv::COLORREF kErrorCaptionColor = 255;
 constexpr int kTextNoModuleSelected = 5020;
+constexpr int kTextServiceSilent = 5040;
+constexpr int kTextJobRefused = 5041;
 constexpr const char* kPrinterUnavailable = "This printer cannot be used";
 constexpr const char* kPrintFailed = "Printing failed";
 constexpr const char* kPdfFilter = "PDF (*.pdf)|*.pdf|";
@@ -35,6 +41,14 @@ std::string WithPdfSuffix(std::string path) {
 }
 
 } // namespace
+
+// The answer of one look-up, handed from its thread to the windows'.
+struct CPrintSession::Lookup {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    PrinterLookup answer;
+};
 
 CPrintSession::CPrintSession(CMorvelanAppBase& app, std::unique_ptr<IPrinterSource> source)
     : app(app), source_(std::move(source)) {
@@ -59,11 +73,60 @@ CPrintSession::CPrintSession(CMorvelanAppBase& app, std::unique_ptr<IPrinterSour
 }
 
 void CPrintSession::Init() {
-    printers.Enumerate(*source_);
+    printers = CPrinterList();
     current = CPrinterSettings();
-    // Without a system default the first entry of the list is the current printer.
-    if (!current.InitByName(source_->DefaultName(), *source_))
-        current.Take(printers, 0, *source_);
+    listed_ = false;
+    StartLookup();
+}
+
+void CPrintSession::StartLookup() {
+    // The thread owns what it uses: a session that ends first leaves it to finish alone.
+    auto lookup = std::make_shared<Lookup>();
+    lookup_ = lookup;
+    std::thread([lookup, source = source_] {
+        PrinterLookup answer = source->Lookup();
+        const std::lock_guard<std::mutex> lock(lookup->mutex);
+        lookup->answer = std::move(answer);
+        lookup->finished = true;
+        lookup->done.notify_all();
+    }).detach();
+}
+
+bool CPrintSession::AwaitPrinters() {
+    if (listed_)
+        return true;
+    if (!lookup_)
+        StartLookup();
+    PrinterLookup answer;
+    bool finished = false;
+    {
+        std::unique_lock<std::mutex> lock(lookup_->mutex);
+        finished = lookup_->done.wait_for(lock, std::chrono::milliseconds(lookupWaitMs),
+                                          [this] { return lookup_->finished; });
+        if (finished)
+            answer = lookup_->answer;
+    }
+    if (finished && answer.answered) {
+        TakePrinters(answer);
+        listed_ = true;
+        return true;
+    }
+    TakePrinters(PrinterLookup());
+    std::string why = answer.problem;
+    if (finished)
+        StartLookup();
+    else
+        why = "no answer within " + std::to_string((lookupWaitMs + 999) / 1000) + " s";
+    Report(mv::LanguageText(kTextServiceSilent), why);
+    return false;
+}
+
+void CPrintSession::TakePrinters(const PrinterLookup& answer) {
+    printers.Enumerate(answer.queues);
+    int index = printers.Find(CPrinterSettings::Remembered());
+    if (index < 0)
+        index = printers.Find(answer.defaultName);
+    current.Take(printers, index < 0 ? 0 : index);
 }
 
 void CPrintSession::Report(const std::string& line1, const std::string& line2) const {
@@ -78,9 +141,13 @@ void CPrintSession::Report(const std::string& line1, const std::string& line2) c
 }
 
 bool CPrintSession::SelectPrinter(int index) {
-    if (current.Init(printers, index, *source_))
+    if (printers.GetCount() == 0)
+        AwaitPrinters();
+    std::string why;
+    if (current.Init(printers, index, *source_, &why))
         return true;
-    Report(printers.GetName(index), kPrinterUnavailable);
+    Report(printers.GetName(index),
+           why.empty() ? std::string(kPrinterUnavailable) : kPrinterUnavailable + (": " + why));
     return false;
 }
 
@@ -100,6 +167,8 @@ std::string CPrintSession::ChoosePdfPath() const {
 }
 
 PrintOutcome CPrintSession::Print(int mode, int boxes, int copies, mv::SIZE page) {
+    if (printers.GetCount() == 0)
+        AwaitPrinters();
     if (!current.HasPrinter())
         return PrintOutcome::NotStarted;
     const mv::PrintContext context = Context();
@@ -119,13 +188,17 @@ PrintOutcome CPrintSession::Print(int mode, int boxes, int copies, mv::SIZE page
     state.preview = 0;
     page = current.OrientedPage(page);
     state.printableHeight = page.cy;
-    CPrinterDevice device(current, page, pdf);
+    CPrinterDevice device(current, page, pdf, *source_);
     if (!device.Open()) {
         Report(current.IsPdf() ? pdf : current.m_DeviceName, device.LastError());
         return PrintOutcome::NotStarted;
     }
     mv::CLabelPrinter printer(device.Canvas(), device, state, context);
     const mv::PrintResult r = printer.Run(mode, 0, boxes, 0, copies, page.cy);
+    if (!device.Refusal().empty()) {
+        Report(current.m_DeviceName, mv::LanguageText(kTextJobRefused) + ": " + device.Refusal());
+        return PrintOutcome::Failed;
+    }
     if (!r.ok) {
         Report(kPrintFailed, r.error);
         return PrintOutcome::Failed;
@@ -134,6 +207,8 @@ PrintOutcome CPrintSession::Print(int mode, int boxes, int copies, mv::SIZE page
 }
 
 void CPrintSession::PageSetup(QWidget* parent) {
+    if (printers.GetCount() == 0)
+        AwaitPrinters();
     if (!current.HasPrinter())
         return;
     QPrinter printer(QPrinter::HighResolution);

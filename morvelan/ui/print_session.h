@@ -2,6 +2,8 @@
 // state of the label jobs, and the seams tests answer (the printers, the PDF file chooser, the
 // date, the page set-up dialog, the project being printed). The paper settings and the print
 // mode are the application's own values (written to the per-user store at exit).
+// The print service is asked for its queues on a thread of its own, so neither the start nor
+// any window waits for it; only what prints waits, a bounded time.
 #pragma once
 
 #include "morvelan/core/app_state.h"
@@ -30,11 +32,16 @@ public:
     // The settings live in `app`, which must outlive the session.
     CPrintSession(CMorvelanAppBase& app, std::unique_ptr<IPrinterSource> source);
 
-    // Lists the printers; the current printer becomes the system default, or the first entry
-    // of the list when the system has none.
+    // Asks the print service for its printers and returns at once.
     void Init();
-    // Makes printer n the current one; a printer that cannot be used is named in a message and
-    // the current one stays. False then.
+    // Takes the printers once the print service has answered, waiting up to lookupWaitMs for
+    // it. The current printer becomes the one chosen last when it is still listed, else the
+    // system default, else the first entry. Without an answer the list holds only "PDF file"
+    // and a message says that the print service did not answer (asked again next time).
+    // True when the list is the service's.
+    bool AwaitPrinters();
+    // Makes printer n the current one; a printer that cannot be used is named in a message
+    // with the reason, and the current one stays. False then.
     bool SelectPrinter(int index);
 
     // The project, the selected tile, the program folder and the date, for a job.
@@ -62,10 +69,19 @@ public:
     std::function<std::string()> choosePdfFile;
     std::function<std::string()> shortDate;
     std::function<bool(QPrinter& printer, QWidget* parent)> runPageSetup;
+    // How long printing waits for the print service's list of printers.
+    int lookupWaitMs = kPrinterLookupWaitMs;
+
+    static constexpr int kPrinterLookupWaitMs = 8000;
 
 private:
+    struct Lookup;
+    void StartLookup();
+    void TakePrinters(const PrinterLookup& answer);
     void Report(const std::string& line1, const std::string& line2) const;
-    std::unique_ptr<IPrinterSource> source_;
+    std::shared_ptr<IPrinterSource> source_;
+    std::shared_ptr<Lookup> lookup_;
+    bool listed_ = false;
 };
 
 } // namespace morvelan

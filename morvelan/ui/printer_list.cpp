@@ -1,9 +1,6 @@
 #include "morvelan/ui/printer_list.h"
 
 #include "platform/settings_store.h"
-#include "xui/qt_text.h"
-
-#include <QPrinterInfo>
 
 namespace morvelan {
 namespace {
@@ -16,41 +13,14 @@ std::string At(const std::vector<std::string>& list, int index) {
     return list[static_cast<std::size_t>(index)];
 }
 
-class SystemPrinterSource final : public IPrinterSource {
-public:
-    std::vector<PrinterInfo> Enumerate() override {
-        std::vector<PrinterInfo> out;
-        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-            PrinterInfo p;
-            p.name = xui::toCp1252(info.printerName());
-            p.share = xui::toCp1252(info.description());
-            p.location = xui::toCp1252(info.location());
-            p.port = p.name;
-            out.push_back(p);
-        }
-        return out;
-    }
-    std::string DefaultName() override {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        return info.isNull() ? std::string() : xui::toCp1252(info.printerName());
-    }
-    bool Exists(const std::string& name) override {
-        return !QPrinterInfo::printerInfo(xui::fromCp1252(name)).isNull();
-    }
-};
-
 } // namespace
 
-std::unique_ptr<IPrinterSource> MakeSystemPrinterSource() {
-    return std::make_unique<SystemPrinterSource>();
-}
-
-void CPrinterList::Enumerate(IPrinterSource& source) {
+void CPrinterList::Enumerate(const std::vector<PrinterInfo>& queues) {
     m_Names.clear();
     m_Shares.clear();
     m_Locations.clear();
     m_Ports.clear();
-    for (const PrinterInfo& p : source.Enumerate()) {
+    for (const PrinterInfo& p : queues) {
         m_Names.push_back(p.name);
         m_Shares.push_back(p.share);
         m_Locations.push_back(p.location);
@@ -68,28 +38,42 @@ std::string CPrinterList::GetPort(int index) const { return At(m_Ports, index); 
 
 bool CPrinterList::IsPdf(int index) const { return index == GetCount() - 1 && index >= 0; }
 
-bool CPrinterSettings::Init(const CPrinterList& list, int index, IPrinterSource& source) {
-    if (!Take(list, index, source))
+int CPrinterList::Find(const std::string& name) const {
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_Names[static_cast<std::size_t>(i)] == name)
+            return i;
+    }
+    return -1;
+}
+
+bool CPrinterSettings::Init(const CPrinterList& list, int index, IPrinterSource& source,
+                            std::string* why) {
+    if (index < 0 || index >= list.GetCount())
         return false;
+    if (!list.IsPdf(index)) {
+        const std::string problem = source.Problem(list.GetName(index));
+        if (!problem.empty()) {
+            if (why)
+                *why = problem;
+            return false;
+        }
+    }
+    Take(list, index);
     Save();
     return true;
 }
 
-bool CPrinterSettings::Take(const CPrinterList& list, int index, IPrinterSource& source) {
+bool CPrinterSettings::Take(const CPrinterList& list, int index) {
     if (index < 0 || index >= list.GetCount())
         return false;
     const bool pdf = list.IsPdf(index);
-    if (!pdf && !source.Exists(list.GetName(index)))
-        return false;
     Become(list.GetName(index), pdf ? kSpoolerPdf : kSpoolerCups, list.GetPort(index));
     return true;
 }
 
-bool CPrinterSettings::InitByName(const std::string& name, IPrinterSource& source) {
-    if (name.empty() || !source.Exists(name))
-        return false;
-    Become(name, kSpoolerCups, name);
-    return true;
+std::string CPrinterSettings::Remembered() {
+    const auto key = mv::SettingsKey::open(mv::SettingsRoot::User, kPrinterConfigKey);
+    return key ? key->readText("PrinterName").value_or(std::string()) : std::string();
 }
 
 void CPrinterSettings::Become(const std::string& name, const std::string& spooler,

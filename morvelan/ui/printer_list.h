@@ -29,25 +29,46 @@ struct PrinterInfo {
     std::string port;     // the queue name the spooler takes
 };
 
-// Where the printers come from; tests answer in place of the system.
+// What the print service answered when asked for its queues: the queues in its order and its
+// default, or (answered false) why it did not answer.
+struct PrinterLookup {
+    bool answered = false;
+    std::string problem;
+    std::vector<PrinterInfo> queues;
+    std::string defaultName;
+};
+
+// A finished PDF handed to a queue.
+struct PrintJob {
+    std::string queue;  // the queue name the spooler takes
+    std::string file;   // the PDF file
+    std::string title;
+    std::string media;  // the paper's name for the spooler
+    bool landscape = false;
+};
+
+// Where the printers come from; tests answer in place of the system. Lookup may take as long
+// as the print service lets it and runs away from the windows; the others are asked while a
+// print dialog waits.
 class IPrinterSource {
 public:
     virtual ~IPrinterSource() = default;
-    // The queues in the system's order.
-    virtual std::vector<PrinterInfo> Enumerate() = 0;
-    // The default queue's name; empty when there is none.
-    virtual std::string DefaultName() = 0;
-    // True when the queue can take a job now.
-    virtual bool Exists(const std::string& name) = 0;
+    virtual PrinterLookup Lookup() = 0;
+    // Why the queue cannot take a job now; empty when it can.
+    virtual std::string Problem(const std::string& name) = 0;
+    // Hands the job to its queue; empty when the queue took it, else the service's reason.
+    virtual std::string Submit(const PrintJob& job) = 0;
 };
 
-// The queues Qt finds through CUPS.
+// The queues of the print service (CUPS).
 std::unique_ptr<IPrinterSource> MakeSystemPrinterSource();
 
 class CPrinterList {
 public:
-    // Reads the queues and appends the "PDF file" entry.
-    void Enumerate(IPrinterSource& source);
+    // Takes the queues and appends the "PDF file" entry.
+    void Enumerate(const std::vector<PrinterInfo>& queues);
+    // The index of a name; -1 when it is not listed.
+    int Find(const std::string& name) const;
 
     int GetCount() const { return static_cast<int>(m_Names.size()); }
     // The name and port of an index, or "Error" beyond the list.
@@ -69,14 +90,15 @@ public:
     bool IsPdf() const { return m_Spooler == kSpoolerPdf; }
 
     // Makes printer `index` of the list the current one when the source can use it (the PDF
-    // entry always), then keeps it in the store. False (the old one stays) when it cannot.
-    // Another printer than the current one comes with its own orientation: the stored one
-    // when the store holds that printer, else portrait.
-    bool Init(const CPrinterList& list, int index, IPrinterSource& source);
-    // The same without writing the store (the start-up choice).
-    bool Take(const CPrinterList& list, int index, IPrinterSource& source);
-    // The queue of a name (the start-up default); false when the source does not know it.
-    bool InitByName(const std::string& name, IPrinterSource& source);
+    // entry always), then keeps it in the store. False (the old one stays, `why` says why)
+    // when it cannot. Another printer than the current one comes with its own orientation:
+    // the stored one when the store holds that printer, else portrait.
+    bool Init(const CPrinterList& list, int index, IPrinterSource& source, std::string* why);
+    // Makes a listed printer the current one without asking the source or writing the store
+    // (the start-up choice); false beyond the list.
+    bool Take(const CPrinterList& list, int index);
+    // The printer the store remembers; empty when none.
+    static std::string Remembered();
     // A job's page on this printer: the paper's size (0.1 mm), turned when it prints landscape.
     mv::SIZE OrientedPage(mv::SIZE paper) const;
     // Writes PrinterName, Spooler, Port and Landscape; false when there is no printer or the

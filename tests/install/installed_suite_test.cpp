@@ -2,6 +2,9 @@
 // launchers in bin, the program started through its launcher with the sample project, the
 // loader run where the user stands, the desktop entry, the project file type and the icons.
 #include "tests/flash/loader/run_program.h"
+#include "tests/sim/boot_loader.h"
+#include "tests/sim/pty_station_server.h"
+#include "tests/sim/station.h"
 #include "tests/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,13 +51,18 @@ std::pair<unsigned, unsigned> PngSize(const std::string& bytes) {
     return {be32(16), be32(20)};
 }
 
+// Installs the suite into scratch/prefix; the install's output on failure.
+std::string Install(const ScratchFolder& scratch) {
+    const std::string install = Quoted(MV_CMAKE_COMMAND) + " --install " + Quoted(MV_BUILD_DIR) +
+                                " --prefix " + Quoted(scratch.file("prefix")) + " > " +
+                                Quoted(scratch.file("install.log")) + " 2>&1";
+    return std::system(install.c_str()) == 0 ? std::string() : ReadAll(scratch.file("install.log"));
+}
+
 TEST(InstalledSuite, AsADesktopUserFindsIt) {
     ScratchFolder scratch;
     const fs::path prefix = scratch.file("prefix");
-    const std::string install = Quoted(MV_CMAKE_COMMAND) + " --install " + Quoted(MV_BUILD_DIR) +
-                                " --prefix " + Quoted(prefix) + " > " +
-                                Quoted(scratch.file("install.log")) + " 2>&1";
-    ASSERT_EQ(std::system(install.c_str()), 0) << ReadAll(scratch.file("install.log"));
+    ASSERT_EQ(Install(scratch), "");
     const fs::path folder = prefix / "lib/morvelan";
 
     // Both programs are on the PATH as links into the program folder.
@@ -135,6 +144,83 @@ TEST(InstalledSuite, AsADesktopUserFindsIt) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(home + "/output.txt");
     EXPECT_NE(ReadAll(userStore).find("File1=sz:\"" + project.string() + "\""), std::string::npos)
         << ReadAll(userStore);
+}
+
+// The README's way to the echo's right: the capability given to the program's own file in the
+// program folder (the one in bin is a link), then an ordinary user runs the update that waits
+// for the controller with ICMP echo (the boot loader on a pseudo-terminal, the echo from
+// 127.0.0.1). Without the right the reason reaches the console and the log.
+TEST(InstalledSuite, LoaderWithTheRawSocketRightRunsForAnOrdinaryUser) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a capability and running as another user needs root";
+    if (std::system("command -v setcap > /dev/null 2>&1 && command -v setpriv > /dev/null 2>&1"))
+        GTEST_SKIP() << "setcap or setpriv is missing";
+    ScratchFolder scratch;
+    // The ordinary user writes the log where it stands.
+    fs::permissions(scratch.path(), fs::perms::all, fs::perm_options::replace);
+    ASSERT_EQ(Install(scratch), "");
+    const fs::path prefix = scratch.file("prefix");
+    const std::string asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups -- ";
+    const std::string reach = asUser + "/bin/sh -c " +
+                              Quoted("test -x " + (prefix / "bin/X740Flash").string() +
+                                     " && test -w " + scratch.path());
+    if (std::system(reach.c_str()) != 0)
+        GTEST_SKIP() << "the ordinary user cannot reach " << scratch.path();
+
+    x740sim::Station station;
+    x740sim::BootLoader boot;
+    x740sim::BootSettings settings;
+    settings.windowMs = 60000;
+    boot.setSettings(settings);
+    x740sim::PtyStationServer serial(station);
+    serial.setBootLoader(&boot);
+    ASSERT_TRUE(serial.start(x740sim::kFirmwareBaud));
+    ASSERT_EQ(::chmod(serial.slavePath().c_str(), 0666), 0);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    flashtest::ProgramOptions options;
+    options.folder = scratch.path();
+    options.input = "Y";
+    options.timeoutMs = kProgramTimeMs;
+    // A program with capabilities cannot be looked into at its exit, so no leak check.
+    options.env = {{"DISPLAY", ""},
+                   {"WAYLAND_DISPLAY", ""},
+                   {"PORTWIRE_COM1", serial.slavePath()},
+                   {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}};
+    const auto update = [&] {
+        boot.powerOn();
+        return flashtest::RunProgram(
+            "/usr/bin/setpriv",
+            {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+             (prefix / "bin/X740Flash").string(), "-COM:1", "-IPC:127.0.0.1", "-SNC:255.0.0.0",
+             "-GWC:127.0.0.254", "app.bin"},
+            options);
+    };
+    const std::string noSocket = "No ICMP socket (";
+    const std::string answered = "Connecting to X740 FTP-Server";
+
+    // Without the right (unless the user's group may open ICMP datagram sockets).
+    const flashtest::ProgramRun without = update();
+    EXPECT_NE(without.output.find("Waiting for X740"), std::string::npos) << without.output;
+    if (without.output.find(answered) == std::string::npos) {
+        EXPECT_NE(without.output.find(noSocket), std::string::npos) << without.output;
+        // The hint names the file the capability is given to, not the link in bin.
+        const std::string file = fs::canonical(prefix / "lib/morvelan/X740Flash").string();
+        EXPECT_NE(without.output.find("setcap cap_net_raw+ep " + file + ")"), std::string::npos)
+            << without.output;
+        EXPECT_NE(ReadAll(scratch.file("X740Flash_Log.txt")).find(noSocket), std::string::npos)
+            << ReadAll(scratch.file("X740Flash_Log.txt"));
+    }
+
+    const fs::path program = prefix / "lib/morvelan/X740Flash";
+    const std::string setcap = "setcap cap_net_raw+ep " + Quoted(program) + " > " +
+                               Quoted(scratch.file("setcap.log")) + " 2>&1";
+    if (std::system(setcap.c_str()) != 0)
+        GTEST_SKIP() << "no file capabilities here: " << ReadAll(scratch.file("setcap.log"));
+    const flashtest::ProgramRun with = update();
+    EXPECT_EQ(with.output.find("error while loading shared libraries"), std::string::npos)
+        << with.output;
+    EXPECT_EQ(with.output.find(noSocket), std::string::npos) << with.output;
+    EXPECT_NE(with.output.find(answered), std::string::npos) << with.output;
 }
 
 } // namespace

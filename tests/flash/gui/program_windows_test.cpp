@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <unistd.h>
@@ -27,9 +28,11 @@ std::future<ProgramRun> Start(const flashtest::ScratchFolder& folder,
     flashtest::ProgramOptions options;
     options.folder = folder.path();
     options.timeoutMs = 30000;
-    // Qt picks its platform itself, as it does for the operator.
+    // Qt picks its platform itself, as it does for the operator; a session without a runtime
+    // folder (XDG_RUNTIME_DIR unset).
     options.env = {{"DISPLAY", display},     {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""},
-                   {"XDG_SESSION_TYPE", ""}, {"XAUTHORITY", ""},      {"TMPDIR", folder.path()}};
+                   {"XDG_SESSION_TYPE", ""}, {"XAUTHORITY", ""},      {"TMPDIR", folder.path()},
+                   {"XDG_RUNTIME_DIR", ""}};
     return std::async(std::launch::async, [options, args] {
         return flashtest::RunProgram(mvtest::ProgramDir() + "/X740Flash", args, options);
     });
@@ -50,6 +53,12 @@ TEST(FlashProgramWindows, HistoryAndCheckEndWithReadyAfterOk) {
         const ProgramRun ended = run.get();
         EXPECT_EQ(ended.exitCode, 0) << ended.output;
         EXPECT_EQ(ended.output, kBanner + kReady);
+        // Nothing is left in $TMPDIR but the log.
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            left.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, std::vector<std::string>{"X740Flash_Log.txt"});
     }
 }
 

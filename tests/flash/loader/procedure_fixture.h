@@ -291,7 +291,7 @@ protected:
     }
     // The log of the run without its first lines; the private work folder as "<work>".
     std::string Log() {
-        static const std::regex work("[^ \n]*/X740Flash\\.[A-Za-z0-9]+");
+        static const std::regex work("[^ \n]*/X740Flash\\.[0-9]+\\.[A-Za-z0-9]+");
         return std::regex_replace(LogBody(), work, "<work>");
     }
     bool Has(const std::string& text, const std::string& part) const {

@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <regex>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,6 +30,12 @@ class ProgramTest : public ::testing::Test {
 protected:
     ProgramRun Run(const std::vector<std::string>& args, std::string input = {},
                    bool terminal = false) {
+        return Run(args, Options(std::move(input), terminal));
+    }
+    ProgramRun Run(const std::vector<std::string>& args, const ProgramOptions& options) {
+        return RunProgram(mvtest::ProgramDir() + "/X740Flash", args, options);
+    }
+    ProgramOptions Options(std::string input = {}, bool terminal = false) {
         ProgramOptions options;
         options.folder = folder.path();
         options.input = std::move(input);
@@ -33,7 +47,7 @@ protected:
             options.env.emplace_back("PORTWIRE_COM" + std::to_string(n),
                                      folder.file("no-such-port"));
         }
-        return RunProgram(mvtest::ProgramDir() + "/X740Flash", args, options);
+        return options;
     }
     std::string Log() { return folder.read("X740Flash_Log.txt"); }
 
@@ -178,6 +192,99 @@ TEST_F(ProgramTest, AbsolutePathOfAFileIsAFileArgument) {
     EXPECT_NE(run.output.find("Error : No IPC defined"), std::string::npos) << run.output;
     const ProgramRun missing = Run({folder.file("missing.zip"), "-NOKEY"});
     EXPECT_NE(missing.output.find("Unkown Parameter "), std::string::npos);
+}
+
+// The work folders below the test's $TMPDIR.
+std::vector<std::string> WorkFolders(const std::string& base) {
+    std::vector<std::string> found;
+    if (DIR* dir = ::opendir(base.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (std::string(entry->d_name).rfind("X740Flash.", 0) == 0) {
+                found.push_back(entry->d_name);
+            }
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
+// A serial line nobody answers: the update run waits there for the boot loader's prompt.
+class SilentLine {
+public:
+    SilentLine() : m_Master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+        if (m_Master >= 0 && ::grantpt(m_Master) == 0 && ::unlockpt(m_Master) == 0) {
+            m_Slave = ::ptsname(m_Master);
+        }
+    }
+    ~SilentLine() {
+        if (m_Master >= 0) {
+            ::close(m_Master);
+        }
+    }
+    SilentLine(const SilentLine&) = delete;
+    SilentLine& operator=(const SilentLine&) = delete;
+    const std::string& path() const { return m_Slave; }
+
+private:
+    int m_Master;
+    std::string m_Slave;
+};
+
+class UpdateWaitTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(line.path().empty());
+        // A firmware archive with the one file the run reads before it waits.
+        const std::string src = folder.file("src");
+        const std::string make =
+            "mkdir -p '" + src + "/Firmware-Binaries' && printf FTPSERVER > '" + src +
+            "/Firmware-Binaries/ftpserv.bin' && cd '" + src +
+            "' && /usr/bin/python3 -c \"import zipfile,sys\n"
+            "z=zipfile.ZipFile(sys.argv[1],'w')\nz.write('Firmware-Binaries/ftpserv.bin')\n"
+            "z.close()\" '" + folder.file("fw.zip") + "' && rm -r '" + src + "'";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+    }
+    // The update run, ended by the signal once it waits for the controller.
+    ProgramRun Interrupted(int signal) {
+        ProgramOptions options = Options("Y");
+        options.env.emplace_back("PORTWIRE_COM1", line.path());
+        options.signal = signal;
+        options.signalAfter = "Waiting for X740";
+        return Run({"-COM:1", "-IPC:127.0.0.1", "-F:fw.zip"}, options);
+    }
+
+    SilentLine line;
+};
+
+TEST_F(UpdateWaitTest, StoppedWhileWaitingLeavesNoUnpackedFirmware) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const ProgramRun run = Interrupted(signal);
+        EXPECT_EQ(run.signal, signal) << run.output;
+        EXPECT_NE(run.output.find("Waiting for X740"), std::string::npos) << run.output;
+        EXPECT_EQ(WorkFolders(folder.path()), std::vector<std::string>()) << strsignal(signal);
+    }
+}
+
+TEST_F(UpdateWaitTest, FoldersOfKilledRunsAreRemovedByTheNextRun) {
+    // A run killed outright cannot clear up: its folder stays, with the unpacked firmware.
+    const ProgramRun killed = Interrupted(SIGKILL);
+    EXPECT_EQ(killed.signal, SIGKILL) << killed.output;
+    const std::vector<std::string> left = WorkFolders(folder.path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(folder.exists(left[0] + "/Firmware-Binaries/ftpserv.bin"));
+    // The folder of a run still going on (its lock held here) is left alone.
+    const std::string running = "X740Flash." + std::to_string(::getpid()) + ".Zz09Aa";
+    ASSERT_EQ(::mkdir(folder.file(running).c_str(), 0700), 0);
+    folder.write(running + "/keep.bin", "firmware");
+    const int lock = ::open(folder.file(running + "/.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    // Any later run removes the killed one's folder, whatever it does.
+    const ProgramRun next = Run({"-COM:3", "-CLEAR"});
+    EXPECT_EQ(next.exitCode, 1) << next.output;
+    EXPECT_EQ(WorkFolders(folder.path()), std::vector<std::string>{running});
+    EXPECT_EQ(folder.read(running + "/keep.bin"), "firmware");
+    ::close(lock);
 }
 
 } // namespace

@@ -26,6 +26,13 @@ void ExecChild(const std::string& program, const std::vector<std::string>& args,
     if (::chdir(options.folder.c_str()) != 0) {
         ::_exit(126);
     }
+    // The program starts with the signals as a shell leaves them, whatever the test runner's.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(s, SIG_DFL);
+    }
     for (const auto& [name, value] : options.env) {
         if (value.empty()) {
             ::unsetenv(name.c_str());
@@ -50,6 +57,7 @@ void Pump(int outFd, int inFd, bool closeInput, const ProgramOptions& options, p
     const int timeoutMs = options.timeoutMs;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t written = 0;
+    bool signalled = options.signal == 0;
     char buffer[4096];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -93,14 +101,19 @@ void Pump(int outFd, int inFd, bool closeInput, const ProgramOptions& options, p
             }
             run.output.append(buffer, static_cast<std::size_t>(r));
         }
+        if (!signalled && run.output.find(options.signalAfter) != std::string::npos) {
+            ::kill(child, options.signal);
+            signalled = true;
+        }
     }
 }
 
-int Reap(pid_t child) {
+void Reap(pid_t child, ProgramRun& run) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 } // namespace
@@ -123,7 +136,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         }
         Pump(master, master, false, options, child, run);
         ::close(master);
-        run.exitCode = Reap(child);
+        Reap(child, run);
         return run;
     }
     int out[2], in[2];
@@ -141,7 +154,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     // All input at once, then its end.
     Pump(out[0], in[1], true, options, child, run);
     ::close(out[0]);
-    run.exitCode = Reap(child);
+    Reap(child, run);
     return run;
 }
 

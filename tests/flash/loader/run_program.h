@@ -11,6 +11,7 @@ namespace flashtest {
 
 struct ProgramRun {
     int exitCode = -1;  // -1 when it did not exit by itself
+    int signal = 0;     // the signal that ended it, else 0
     std::string output; // standard output (and, on a terminal, its echo)
 };
 
@@ -21,6 +22,8 @@ struct ProgramOptions {
     bool terminal = false;  // stdin and stdout on a pseudo-terminal
     std::vector<std::pair<std::string, std::string>> env; // set (empty value: unset)
     int timeoutMs = 10000;
+    int signal = 0;          // sent to the program once its output holds signalAfter
+    std::string signalAfter;
 };
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,

@@ -2,6 +2,7 @@
 // replaces, and a new one gets what a plain create gives (0666 less the umask).
 #include "../core/fixtures/doc_test_util.h"
 #include "frame_fixture.h"
+#include "print_test_util.h"
 
 #include "morvelan/core/param_data_file.h"
 #include "morvelan/ui/printer_device.h"
@@ -45,7 +46,8 @@ TEST(FileModes, SavesKeepTheModeOfTheFileTheyReplace) {
          }},
         {dir + "l.pdf",
          [&] {
-             morvelan::CPrinterDevice device(pdf, {2100, 2970}, dir + "l.pdf");
+             printtest::FakePrinters queues;
+             morvelan::CPrinterDevice device(pdf, {2100, 2970}, dir + "l.pdf", queues);
              return device.Open() && device.StartDocument("Labels") && device.StartPage() &&
                     device.EndPage() && device.EndDocument();
          }},

@@ -163,7 +163,7 @@ TEST_F(PrintDialogs, PrinterSwitchKeepsTheProfileAndTheSettings) {
     d.ShowModeless();
     d.printerCombo()->setCurrentIndex(0);
     Click(d, mv::IDOK);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Office|This printer cannot be used"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Office|This printer cannot be used: gone"});
     EXPECT_EQ(env_.session->current.m_DeviceName, "Office"); // the start-up choice stays
     EXPECT_FALSE(Store(kPrinterConfigKey));
 

@@ -76,6 +76,7 @@ protected:
         env_.session->document = [this] { return &doc_; };
         env_.session->selectedTile = [this] { return doc_.Station(0)->Tile(2); };
         env_.session->Init();
+        ASSERT_TRUE(env_.session->AwaitPrinters());
         ASSERT_TRUE(env_.session->SelectPrinter(env_.session->printers.GetCount() - 1));
         pdf_ = env_.dir + "/out.pdf";
         ::setenv(kPrintPdfEnv, pdf_.c_str(), 1);
@@ -283,10 +284,11 @@ TEST_F(PrintToPdf, PrintSetupOrientationBelongsToItsPrinter) {
         OnFilePrintSetup(*env_.session, nullptr);
     };
     // A queue set to landscape comes back so with the next start.
-    env_.printers->defaultName = "Lab";
-    env_.session->Init();
+    ASSERT_TRUE(env_.session->SelectPrinter(1));
+    ASSERT_EQ(env_.session->current.m_DeviceName, "Lab");
     landscape();
     env_.session->Init();
+    env_.session->AwaitPrinters();
     EXPECT_EQ(env_.session->current.m_Orientation, kLandscape);
     // The PDF entry starts upright and prints so.
     ASSERT_TRUE(env_.session->SelectPrinter(env_.session->printers.GetCount() - 1));
@@ -312,6 +314,7 @@ TEST_F(PrintToPdf, ChosenPdfNameGetsItsSuffix) {
     });
     CPrintSession fresh(env_.app, std::make_unique<printtest::FakePrinters>());
     fresh.Init();
+    fresh.AwaitPrinters();
     fresh.shortDate = env_.session->shortDate;
     fresh.document = env_.session->document;
     EXPECT_TRUE(fresh.current.IsPdf());
@@ -331,7 +334,7 @@ TEST(SystemPrinters, CupsQueuesComeFirst) {
         GTEST_SKIP() << "no print queue on this machine";
     xbase_test::app();
     CPrinterList list;
-    list.Enumerate(*MakeSystemPrinterSource());
+    list.Enumerate(MakeSystemPrinterSource()->Lookup().queues);
     const std::string first = queues.substr(0, queues.find('\n'));
     ASSERT_GE(list.GetCount(), 2);
     EXPECT_EQ(list.GetName(0), first);

@@ -23,13 +23,25 @@ namespace printtest {
 
 class FakePrinters : public morvelan::IPrinterSource {
 public:
-    std::vector<morvelan::PrinterInfo> Enumerate() override { return queues; }
-    std::string DefaultName() override { return defaultName; }
-    bool Exists(const std::string& name) override { return usable.count(name) > 0; }
+    morvelan::PrinterLookup Lookup() override {
+        morvelan::PrinterLookup answer;
+        answer.answered = true;
+        answer.queues = queues;
+        answer.defaultName = defaultName;
+        return answer;
+    }
+    std::string Problem(const std::string& name) override {
+        return usable.count(name) > 0 ? std::string() : "gone";
+    }
+    std::string Submit(const morvelan::PrintJob& job) override {
+        jobs.push_back(job);
+        return {};
+    }
 
     std::vector<morvelan::PrinterInfo> queues;
     std::string defaultName;
     std::set<std::string> usable;
+    std::vector<morvelan::PrintJob> jobs;
 };
 
 // Application hooks with the sample installation's language table.
