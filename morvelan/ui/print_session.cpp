@@ -207,9 +207,8 @@ PrintOutcome CPrintSession::Print(int mode, int boxes, int copies, mv::SIZE page
 }
 
 void CPrintSession::PageSetup(QWidget* parent) {
-    if (printers.GetCount() == 0)
-        AwaitPrinters();
-    if (!current.HasPrinter())
+    // The page set-up asks the print service itself, without a bound: only while it answers.
+    if (!AwaitPrinters() || !current.HasPrinter())
         return;
     QPrinter printer(QPrinter::HighResolution);
     if (current.IsPdf())

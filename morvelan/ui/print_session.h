@@ -53,7 +53,8 @@ public:
     // turned when the printer prints landscape.
     // A job that cannot start or fails is reported in a message.
     PrintOutcome Print(int mode, int boxes, int copies, mv::SIZE page);
-    // The page set-up dialog for the current printer; its orientation is kept.
+    // The page set-up dialog for the current printer; its orientation is kept. Not shown while
+    // the print service does not answer (the message says so).
     void PageSetup(QWidget* parent);
 
     CMorvelanAppBase& app;

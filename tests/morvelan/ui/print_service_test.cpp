@@ -6,11 +6,13 @@
 #include "print_test_util.h"
 
 #include "morvelan/ui/cups_printers.h"
+#include "morvelan/ui/print_commands.h"
 #include "morvelan/ui/print_select_dlg.h"
 #include "xui/qt_text.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QPrinter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -339,8 +341,14 @@ TEST_F(PrintService, ASilentServerDelaysNeitherTheProgramNorThePrintDialogForLon
     session.Init();
     EXPECT_EQ(PrintOn(session, "none"), std::vector<std::string>{kPdfPrinterName});
     EXPECT_TRUE(session.current.IsPdf());
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"The print service did not answer|no answer within 1 s"});
+    const std::vector<std::string> silent{"The print service did not answer|no answer within 1 s"};
+    EXPECT_EQ(Messages(), silent);
+    // Print Setup asks the service without a bound of its own: not while it is silent.
+    bool shown = false;
+    session.runPageSetup = [&shown](QPrinter&, QWidget*) { return shown = true; };
+    OnFilePrintSetup(session, nullptr);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(Messages(), silent);
     ::unsetenv("CUPS_SERVER");
 }
 
