@@ -140,6 +140,11 @@ CamConfiguration largeCamConfiguration(int blocks, int bits, int cams) {
 }
 
 void applyServicePreset(ServiceController& controller, const std::string& preset) {
+    ServiceRecord system(RecordKind::SystemConfig);
+    system.setText("serial", kSystemSerial);
+    system.setText("ftpUser", kFtpUser);
+    system.setText("ftpPassword", kFtpPassword);
+    controller.putRecord(system);
     if (preset == "cam") {
         putCamConfiguration(controller, camPresetConfiguration());
     }

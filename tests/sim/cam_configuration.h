@@ -79,8 +79,9 @@ CamConfiguration camPresetConfiguration();
 // A large configuration for load runs: `blocks` blocks, `bits` bit assignments, `cams` cams.
 CamConfiguration largeCamConfiguration(int blocks, int bits, int cams);
 
-// The service records that go with a station preset: the "cam" preset's controller holds
-// camPresetConfiguration(); the others hold none.
+// The service records that go with a station preset: every controller holds a system
+// configuration with its serial number and FTP login (kFtpUser, kFtpPassword); the "cam"
+// preset's controller holds camPresetConfiguration() too.
 void applyServicePreset(ServiceController& controller, const std::string& preset);
 
 // Replaces the controller's cam-switch, SSI and filter records by the configuration.

@@ -197,8 +197,11 @@ void PtyStationServer::run()
     std::vector<std::vector<std::uint8_t>> frames;
     std::uint8_t buffer[1024];
     // A pseudo-terminal has no transmit queue: what was written has left at the speed of that
-    // moment, even when the writer changes the speed right after. The speed seen at the last
-    // look, and the one before the latest change while what was written before it is unread.
+    // moment, even when the writer changes the speed right after. Changes and data come out of
+    // order (a pending change is read before the data written ahead of it), and several
+    // changes read as one, so data read right after a change may have left before it or after
+    // it. The speed seen at the last look, and the one before the latest change while what was
+    // written before it is unread.
     unsigned seen = 0;
     unsigned before = 0;
     bool changed = false;
@@ -224,8 +227,11 @@ void PtyStationServer::run()
         reading_ = true;
         // Everything there is now: status packets (settings changed) and data packets.
         for (;;) {
-            const unsigned speed = terminalSpeed();
+            // The speed is looked at on both sides of the read: when it moved in between, the
+            // bytes read may have left at either.
+            const unsigned ahead = terminalSpeed();
             const ssize_t n = ::read(masterFd_, buffer, sizeof buffer);
+            const unsigned speed = terminalSpeed();
             if (n <= 0) {
                 changed = false;
                 seen = speed;
@@ -239,13 +245,21 @@ void PtyStationServer::run()
                 seen = speed;
                 continue;
             }
+            if (ahead != speed && !changed) {
+                before = ahead;
+                changed = true;
+            }
             // Bytes right after a change went at the speed before it when nobody listens at
             // the present one (a reset sent just before the close that restored the speed).
+            // Whatever the station says to them meets a line at another speed, or a closed
+            // one, and is lost: a request sent at a wrong speed right after a change (a baud
+            // search) never gets a valid reply either way.
             const bool bootListens = boot_ && boot_->inWindow();
             const int listening = bootListens ? kBootBaud : baud_.load();
             const bool heard =
                 speed == speedOf(baud_) || (bootListens && speed == speedOf(kBootBaud));
             const unsigned sentAt = changed && !heard ? before : speed;
+            const bool replyLost = sentAt != speed;
             changed = false;
             seen = speed;
             const std::uint8_t* data = buffer + 1;
@@ -265,7 +279,8 @@ void PtyStationServer::run()
             assembler.feed(data, count, frames);
             for (const auto& frame : frames) {
                 const Response r = station_.process(frame);
-                writeResponse(masterFd_, r, false);
+                if (!replyLost)
+                    writeResponse(masterFd_, r, false);
                 if (r.drop) {
                     assembler.reset();
                     station_.connectionReset();

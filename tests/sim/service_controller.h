@@ -19,6 +19,12 @@ namespace x740sim {
 
 class Station;
 
+// The login of the controller's FTP server, as its system configuration names it.
+inline constexpr char kFtpUser[] = "service";
+inline constexpr char kFtpPassword[] = "kvn740";
+// Its serial number there.
+inline constexpr char kSystemSerial[] = "SN740017";
+
 // Device error byte for a read of something the controller does not have.
 inline constexpr std::uint8_t kErrNoSuchEntry = 0x05;
 

@@ -63,8 +63,11 @@ Response Station::process(const Bytes& frame)
 {
     std::lock_guard lock(mutex_);
     ++frameCount_;
-    if (logEnabled_)
+    if (logEnabled_ && logLimit_ > 0) {
+        if (log_.size() >= logLimit_)
+            log_.pop_front();
         log_.push_back(frame);
+    }
     frameArrived_.notify_all();
 
     Fault current;
@@ -212,6 +215,10 @@ bool Station::answerOwn(std::uint8_t direction, const Bytes& data, Bytes& payloa
         case kCodeOutputs:
             outputs_ = tail(data);
             ++outputWrites_;
+            for (std::size_t i = 0; i < outputs_.size() && i < outputMap_.size() && i < inputs_.size(); ++i) {
+                if (outputMap_[i])
+                    inputs_[i] = outputs_[i];
+            }
             payload = ack;
             return true;
         case kCodeFieldbus:
@@ -401,6 +408,12 @@ int Station::outputWrites() const
     return outputWrites_;
 }
 
+void Station::setOutputMap(const std::vector<bool>& outputBytes)
+{
+    std::lock_guard lock(mutex_);
+    outputMap_ = outputBytes;
+}
+
 void Station::setModuleParameters(const Bytes& bytes)
 {
     std::lock_guard lock(mutex_);
@@ -520,7 +533,7 @@ void Station::clearFaults()
 std::vector<Bytes> Station::frameLog() const
 {
     std::lock_guard lock(mutex_);
-    return log_;
+    return std::vector<Bytes>(log_.begin(), log_.end());
 }
 
 std::size_t Station::frameCount() const
@@ -547,6 +560,14 @@ void Station::setFrameLogEnabled(bool on)
 {
     std::lock_guard lock(mutex_);
     logEnabled_ = on;
+}
+
+void Station::setFrameLogLimit(std::size_t frames)
+{
+    std::lock_guard lock(mutex_);
+    logLimit_ = frames;
+    while (log_.size() > logLimit_)
+        log_.pop_front();
 }
 
 void Station::setServiceHandler(ServiceHandler* handler)

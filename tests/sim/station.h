@@ -27,6 +27,7 @@ inline constexpr std::uint8_t kErrBadParameter = 0x05;
 inline constexpr std::size_t kInputImageSize = 256;
 inline constexpr std::size_t kMaxInputLength = 253;   // payload 255 = 2-byte head + 253
 inline constexpr std::size_t kMemorySize = 65536;
+inline constexpr std::size_t kFrameLogLimit = 65536;
 
 // One piece of a reply, written after waiting delayBeforeMs.
 struct ReplyChunk {
@@ -71,6 +72,10 @@ public:
 
     std::vector<std::uint8_t> outputs() const;
     int outputWrites() const;
+    // The bytes of the process image that output boards hold (true = output byte). What a
+    // write of the outputs puts there is what the next read of the inputs reports, as an
+    // output board reports the state it was set to. Bytes beyond the map are inputs.
+    void setOutputMap(const std::vector<bool>& outputBytes);
 
     void setModuleParameters(const std::vector<std::uint8_t>& bytes);
     std::vector<std::uint8_t> moduleParameters() const;
@@ -104,13 +109,16 @@ public:
     void clearFaults();
 
     // --- frame log ---
+    // The log keeps the latest frames only (kFrameLogLimit by default), so a station that
+    // serves for days does not grow.
     std::vector<std::vector<std::uint8_t>> frameLog() const;
     std::size_t frameCount() const;
     void clearFrameLog();
     // Waits (real time, at most timeoutMs) until at least count frames were received.
     bool waitForFrames(std::size_t count, int timeoutMs) const;
-    // Frames are still counted when the log is off (benchmarks switch it off).
+    // Frames are still counted when the log is off (benchmarks and the program switch it off).
     void setFrameLogEnabled(bool on);
+    void setFrameLogLimit(std::size_t frames);
 
     // --- extension ---
     void setServiceHandler(ServiceHandler* handler);
@@ -136,6 +144,7 @@ private:
     bool animate_ = false;
     std::uint8_t animationStep_ = 0;
     std::vector<std::uint8_t> outputs_;
+    std::vector<bool> outputMap_;
     int outputWrites_ = 0;
     std::vector<std::uint8_t> params_;
     std::vector<std::uint8_t> savedParams_;
@@ -162,7 +171,8 @@ private:
     // The armed fault for a frame, used up by one; false when none applies.
     bool takeFault(const std::vector<std::uint8_t>& frame, Fault& fault);
 
-    std::vector<std::vector<std::uint8_t>> log_;
+    std::deque<std::vector<std::uint8_t>> log_;
+    std::size_t logLimit_ = kFrameLogLimit;
     std::size_t frameCount_ = 0;
     bool logEnabled_ = true;
     ServiceHandler* handler_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 
 namespace x740sim {
 
@@ -15,6 +16,17 @@ void put16(Bytes& out, int value)
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
     out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
 }
+
+// The process-image bytes of the boards the station knows: 'i' an input byte, 'o' an output
+// byte. The digital combination boards carry a relay extension behind them (its byte last).
+struct BoardBytes {
+    std::uint16_t id;
+    const char* bytes;
+};
+constexpr BoardBytes kBoardBytes[] = {
+    {0x2110, "ii"},       {0x2210, "oo"},       {0x3104, "iiiiiiii"}, {0x3204, "oooooooo"},
+    {0x0283, "iiiiiiii"}, {0x000E, "ioo"},      {0x000F, "ioo"},      {0x0FAA, ""},
+};
 
 // The boards of the sample project's first station, in rack order.
 const std::vector<std::uint16_t> kDemoBoards{0x2110, 0x2210, 0x3104, 0x0FAA, 0x0283, 0x000E};
@@ -71,10 +83,25 @@ Bytes configurationList(const std::vector<std::uint16_t>& ids, int bytesPerBoard
     return out;
 }
 
+std::vector<bool> outputMap(const std::vector<std::uint16_t>& ids)
+{
+    std::vector<bool> map;
+    for (std::uint16_t id : ids) {
+        const auto known = std::find_if(std::begin(kBoardBytes), std::end(kBoardBytes),
+                                        [id](const BoardBytes& b) { return b.id == id; });
+        if (known == std::end(kBoardBytes))
+            break;
+        for (const char* c = known->bytes; *c; ++c)
+            map.push_back(*c == 'o');
+    }
+    return map;
+}
+
 void setBoards(Station& station, const std::vector<std::uint16_t>& ids)
 {
     station.setModuleIds(ids);
     station.setModuleConfiguration(configurationEntries(ids));
+    station.setOutputMap(outputMap(ids));
 }
 
 bool applyPreset(Station& station, const std::string& name)
@@ -106,6 +133,7 @@ bool applyPreset(Station& station, const std::string& name)
     }
     if (name == "empty") {
         station.setModuleIds({});
+        station.setOutputMap({});
         return true;
     }
     if (name == "sixty") {

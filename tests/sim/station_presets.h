@@ -38,8 +38,14 @@ std::vector<std::uint8_t> configurationEntries(const std::vector<std::uint16_t>&
 std::vector<std::uint8_t> configurationList(const std::vector<std::uint16_t>& ids,
                                             int bytesPerBoard = 2);
 
-// Sets the board IDs, and the saved configuration to match them (6-byte entries).
+// Sets the board IDs, the saved configuration to match them (6-byte entries) and the output
+// map of the process image (outputMap).
 void setBoards(Station& station, const std::vector<std::uint16_t>& ids);
+
+// Which bytes of the process image the boards' outputs take, in rack order: each known board
+// takes its bytes (a board with an extension behind it, the extension's too); the map ends at
+// the first board the station does not know.
+std::vector<bool> outputMap(const std::vector<std::uint16_t>& ids);
 
 // "2110,2210,3104" (hexadecimal, comma-separated; empty: no boards). False on bad text.
 bool parseHexIds(const std::string& text, std::vector<std::uint16_t>& ids);

@@ -98,6 +98,22 @@ TEST_F(SimStation, AnnouncedSizeMismatchIsDeviceError)
     EXPECT_EQ(ask(buildFrame(0x20, {30, 0, 1, 2, 3})), buildFrame(0x20, {0}));
 }
 
+// A station that serves for days keeps only its latest frames, however many it received.
+TEST_F(SimStation, FrameLogKeepsTheLatestFramesOnly)
+{
+    const std::size_t total = kFrameLogLimit + 3;
+    for (std::size_t i = 0; i < total; ++i)
+        ask(buildFrame(0x20, {30, 0, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)}));
+    EXPECT_EQ(station.frameCount(), total);
+    const auto log = station.frameLog();
+    ASSERT_EQ(log.size(), kFrameLogLimit);
+    EXPECT_EQ(log.front(), buildFrame(0x20, {30, 0, 3, 0}));
+    EXPECT_EQ(log.back(), buildFrame(0x20, {30, 0, static_cast<std::uint8_t>(total - 1),
+                                           static_cast<std::uint8_t>((total - 1) >> 8)}));
+    station.setFrameLogLimit(2);
+    EXPECT_EQ(station.frameLog(), (std::vector<Bytes>{log[log.size() - 2], log.back()}));
+}
+
 TEST_F(SimStation, RequestWithBadChecksumIsDeviceError)
 {
     Bytes f = fixedRequest(0x40, 20);

@@ -137,6 +137,9 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     x740sim::Station station;
+    // Nothing here reads the frames back: only their count is kept, so a station that serves
+    // a polling program for days does not grow.
+    station.setFrameLogEnabled(false);
     if (!x740sim::applyPreset(station, preset))
         return usage(("unknown station preset " + preset).c_str());
     if (haveIds)
@@ -160,6 +163,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("x740sim: station \"%s\" listening on tcp %s:%u\n", preset.c_str(), addressText, tcp.port());
+    std::printf("x740sim: FTP login of the controller: user %s, password %s\n", x740sim::kFtpUser,
+                x740sim::kFtpPassword);
 
     x740sim::PtyStationServer serial(station);
     x740sim::BootLoader loader;

@@ -236,6 +236,11 @@ TEST(SampleCatalogue, EveryFileIsAcceptedAndTheNamedEntriesExist) {
     ASSERT_GE(x740, 0);
     EXPECT_EQ(list[x740]->m_Kind, 1);
     EXPECT_EQ(list[x740]->m_Dll, "X740Panel");
+    // The cam-switch controller of the "cam" station, serviced by the same panel.
+    const int cam = list.FindById(0x32A5);
+    ASSERT_GE(cam, 0);
+    EXPECT_EQ(list[cam]->m_Kind, 1);
+    EXPECT_EQ(list[cam]->m_Dll, "X740Panel");
     for (std::uint16_t id : {0x2110, 0x2210, 0x3104, 14, 15, 643})
         EXPECT_GE(list.FindById(id), 0) << id;
     int withoutDll = 0;

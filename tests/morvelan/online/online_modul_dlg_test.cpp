@@ -280,6 +280,35 @@ TEST_F(ModulDlgTest, GridFollowsPollsAndClicksSetOutputs) {
     dlg.OnCommandForTest(mv::IDOK);
 }
 
+// As on a real station, an output board reports the state it was set to: a bit set in the
+// dialog still shows after the next polls, while the input board beside it keeps reporting
+// its own inputs, whatever the program wrote into its place.
+TEST_F(ModulDlgTest, AnOutputSetShowsAtTheNextPoll) {
+    session.OnDebug();
+    ASSERT_EQ(app.m_Online, 1);
+    CChannelModule& outputs = Board(2);
+    CChannelModule& inputs = Board(1);
+    COnlineModulDlg dlg(host, outputs, Description(2), 1);
+    Show(dlg);
+    COnlineModulData* grid = dlg.grid();
+    const mv::COLORREF on = PictureColour(morvelan::kBitmapBitSet);
+    const std::size_t at = static_cast<std::size_t>(Offset(2));
+    station.setInputs(at, {0x00, 0x12});
+    EXPECT_FALSE(Tick());
+    station.setInputs(static_cast<std::size_t>(Offset(1)), {0x55});
+
+    Click(grid, 120 + 18 * 5 + 4, 35 + 10 + 4);
+    EXPECT_EQ(outputs.Channel(1).value.Data()[0], 0x32);
+    for (int poll = 0; poll < 2; ++poll) {
+        EXPECT_FALSE(Tick());
+        EXPECT_EQ(outputs.Channel(1).value.Data()[0], 0x32) << poll;
+        EXPECT_EQ(BoxColour(*grid, 1, 5), on) << poll;
+        EXPECT_EQ(inputs.Channel(0).value.Data()[0], 0x55) << poll;
+    }
+    EXPECT_EQ(station.inputs()[at + 1], 0x32);
+    dlg.OnCommandForTest(mv::IDOK);
+}
+
 TEST_F(ModulDlgTest, ValueClickWalksThroughTheSetWindow) {
     session.OnDebug();
     ASSERT_EQ(app.m_Online, 1);

@@ -4,6 +4,10 @@
 // built station that is saved and read back unchanged.
 #include "online_fixture.h"
 
+#include "tests/panel/host_fixture.h"
+#include "tests/sim/cam_configuration.h"
+#include "tests/sim/service_controller.h"
+
 #include "morvelan/core/morvelan_doc_hooks.h"
 #include "morvelan/online/upload_dlg.h"
 #include "xui/xgrid_ctrl.h"
@@ -137,6 +141,64 @@ TEST_F(UploadTest, LiveModulesWithFillersBuildANewProject) {
     }
     EXPECT_EQ(host.selected, built.Tile(built.TileCount() - 1));
     EXPECT_FALSE(docHooks.UnknownModule());
+}
+
+// The cam-switch controller of the 0x32xx family has a description of its own: its station is
+// uploaded whole, and the service library the description names reads the station's SSI data.
+TEST_F(UploadTest, CamControllerIsUploadedAndServiced) {
+    x740sim::applyPreset(station, "cam");
+    x740sim::ServiceController services(station);
+    x740sim::applyServicePreset(services, "cam");
+    station.setServiceHandler(&services);
+    Connect();
+    CModuleUploadDlg dlg(host);
+    ASSERT_EQ(Run(dlg, 0), -1);
+    EXPECT_EQ(Column(dlg, 0, 4), (Strings{"X740N", "D2110", "D2210", "A3104"}));
+    EXPECT_EQ(Lines(), Strings{});
+    EXPECT_EQ(Run(dlg, morvelan::kUploadNewProject), 1);
+    EXPECT_EQ(TileTypes(0), (Strings{"X740N", "D2110", "D2210", "A3104"}));
+    EXPECT_FALSE(docHooks.UnknownModule());
+    const CModuleDescription* head = doc.Station(0)->Tile(0)->Description();
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->m_Kind, 1);
+    EXPECT_EQ(head->m_Id, 0x32A5);
+    ASSERT_EQ(head->m_Dll, "X740Panel");
+
+    const std::string library = mvtest::ProgramDir() + "/" + head->m_Dll + ".so";
+    if (!std::filesystem::exists(library) || !std::filesystem::exists(mvtest::ProgramDir() + "/x740panel_host"))
+        GTEST_SKIP() << "no " << library << " or no x740panel_host";
+    // The panel's installation and user store for its run only.
+    const char* kept[2] = {std::getenv("MORVELAN_MACHINE_REG"), std::getenv("MORVELAN_USER_REG")};
+    const std::string keptText[2] = {kept[0] ? kept[0] : "", kept[1] ? kept[1] : ""};
+    x740panel::test::HostRun run;
+    {
+        x740panel::test::PanelInstall panelInstall;
+        std::filesystem::copy(install.dir() + "/Modul", panelInstall.dir + "/Modul");
+        run = x740panel::test::RunHost({"--tcp", "127.0.0.1:" + std::to_string(server.port()), "--do",
+                                        "cmd:40020", "--do", "click:1", "--do", "wait:Direction", "--do",
+                                        "cmd:40003", "--do", "wait:Controller", "--do", "close"});
+    }
+    for (int i = 0; i < 2; ++i) {
+        const char* name = i == 0 ? "MORVELAN_MACHINE_REG" : "MORVELAN_USER_REG";
+        if (kept[i])
+            ::setenv(name, keptText[i].c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const x740sim::SsiInterfaceConfig ssi = x740sim::camPresetConfiguration().ssi.at(0);
+    auto n = [](long v) { return std::to_string(v); };
+    char mask[16];
+    std::snprintf(mask, sizeof mask, "%X", static_cast<unsigned>(ssi.valueMask));
+    EXPECT_EQ(run.log, (Strings{"I\tInbetriebnahme SSI",
+                                "I\tDirection " + n(ssi.direction) + ", Increments " + n(ssi.increments) +
+                                    ", Userincrements " + n(ssi.userIncrements),
+                                "I\tModulIdx " + n(ssi.modulIndex) + ", ModulOffset " + n(ssi.modulOffset),
+                                "I\tPreset Modulidx " + n(ssi.presetModulIndex) + ", Preset ByteOffset " +
+                                    n(ssi.presetByteOffset),
+                                "I\tPreset Modul Bitoffset " + n(ssi.presetBitOffset) + ", Valuemask " + mask +
+                                    ", Optionsflag " + n(ssi.optionFlags),
+                                "I\tController ID -> 0x32a5"}));
 }
 
 TEST_F(UploadTest, UnusedParameterBytesKeepTheFillValue) {

@@ -51,14 +51,14 @@ TEST_F(InsertDialogs, ControlModuleMakesANewStation) {
     CInsertControlModuleDlg d(catalogue, ws);
     d.ShowModeless();
     xui::XGridCtrl& g = *d.grid();
-    EXPECT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(g.rowCount(), 5);
     EXPECT_EQ(g.columnCount(), 2);
     EXPECT_EQ(g.columnWidth(0), 150);
     EXPECT_EQ(g.columnWidth(1), 284);
     EXPECT_EQ(g.fixedColumnCount(), 0);
     EXPECT_EQ(g.selectionMode(), 1);
     EXPECT_EQ(g.rowTextColor(1), 0xFF0000u);
-    EXPECT_EQ(Column(g, 0), (Strings{"H100", "X720", "X740"}));
+    EXPECT_EQ(Column(g, 0), (Strings{"H100", "X720", "X740", "X740N"}));
     EXPECT_EQ(Cell(g, 3, 1), "Network controller X740, Ethernet and RS232");
     EXPECT_EQ(Cell(g, 0, 0), "Module");
     EXPECT_EQ(d.windowTitle(), "Insert control module");
@@ -242,18 +242,19 @@ TEST_F(InsertDialogs, ModuleListShowsTheCatalogueAndStaysOpen) {
         xui::XGridCtrl& g = *d.grid();
         EXPECT_EQ(g.rowCount(), catalogue.GetSize() + 1);
         EXPECT_EQ(Column(g, 0), (Strings{"@D615", "@D619", "A3104", "A3204", "C643", "D2110",
-                                         "D2210", "H100", "K614", "K618", "X720", "X740"}));
+                                         "D2210", "H100", "K614", "K618", "X720", "X740", "X740N"}));
         EXPECT_EQ(Cell(g, 12, 2), "X740.kvn");
-        EXPECT_EQ(Cell(g, 13, 0), "");
-        EXPECT_EQ(g.rowTextColor(12), 0xFF0000u);
-        EXPECT_EQ(g.rowTextColor(13), 0u);
+        EXPECT_EQ(Cell(g, 13, 2), "X740N.kvn");
+        EXPECT_EQ(Cell(g, 14, 0), "");
+        EXPECT_EQ(g.rowTextColor(13), 0xFF0000u);
+        EXPECT_EQ(g.rowTextColor(14), 0u);
         EXPECT_EQ(g.columnWidth(2), 133);
         EXPECT_EQ(xui::windowText(d.item(IDC_COUNT_LABEL)).toStdString(),
                   std::to_string(catalogue.GetSize()));
         EXPECT_EQ(xui::windowText(d.item(mv::IDCANCEL)), "Info");
         // Button 2 without a selection or on an empty row does nothing.
         Command(d, mv::IDCANCEL);
-        ClickRow(g, 13);
+        ClickRow(g, 14);
         Command(d, mv::IDCANCEL);
         ClickRow(g, 6);
         Command(d, mv::IDCANCEL);

@@ -1,5 +1,6 @@
 // The panel's whole FTP hand-over: the plug-in in its host program against the simulated
-// station at its service port 32000 and pyftpdlib at port 21, all inside a network namespace
+// station at its service port 32000 and pyftpdlib at port 21 serving the controller's files
+// with the login the station's system configuration names, all inside a network namespace
 // the test makes for itself (unshare -rn), so the fixed ports touch no real network.
 #include "tests/ftp/ftp_peer.h"
 #include "tests/panel/host_fixture.h"
@@ -46,18 +47,15 @@ void RunHandOver() {
     x740panel::test::PanelInstall install;
     x740panel::test::PanelInstall::Write(install.dir + "/morvelan.ini",
                                          "[Setup]\r\nWRITETIMEOUT=2000\r\nFTPTIMEOUT=0\r\n");
+    // The simulated controller as it comes: its system configuration names its FTP login.
     x740panel::test::PanelStation station;
-    x740sim::ServiceRecord config(x740sim::RecordKind::SystemConfig);
-    config.setText("ftpUser", "update");
-    config.setText("ftpPassword", "vorpal");
-    station.services.putRecord(config);
     ASSERT_TRUE(station.tcp.start(0x7F000001u, 32000, nullptr));
 
     ftptest::TempFolder folder;
     ftptest::PyFtpdOptions options;
     options.port = 21;
     options.root = folder.Path();
-    options.users = {{"update", "vorpal"}};
+    options.users = {{x740sim::kFtpUser, x740sim::kFtpPassword}};
     options.transcript = install.dir + "/transcript";
     ftptest::WriteWholeFile(folder.Path() + "/app.bin", "firmware");
     ftptest::PyFtpd server(options);
@@ -76,7 +74,8 @@ void RunHandOver() {
     }
     EXPECT_EQ(run.log.back(), "I\tOK") << run.output;
     const std::string sent = ftptest::ReadWholeFile(install.dir + "/transcript");
-    EXPECT_EQ(sent.substr(0, sent.find("PORT")), "USER update\nPASS vorpal\nTYPE I\nPWD\nCWD /\nPWD\n");
+    EXPECT_EQ(sent.substr(0, sent.find("PORT")), std::string("USER ") + x740sim::kFtpUser + "\nPASS " +
+                                                     x740sim::kFtpPassword + "\nTYPE I\nPWD\nCWD /\nPWD\n");
     EXPECT_NE(sent.find("LIST\nquit\n"), std::string::npos) << sent;
     // The dialog kept its local directory in the per-user store.
     EXPECT_NE(install.Read("user.reg").find("FTP="), std::string::npos);
