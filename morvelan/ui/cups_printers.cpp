@@ -12,21 +12,23 @@ namespace {
 // Gives up a wait as soon as its time-out has passed.
 int GiveUp(http_t* /*http*/, void* /*data*/) { return 0; }
 
-// One connection to the print service, closed with the object.
+// One connection to the print service, closed with the object. Every request goes through it
+// (never through libcups' own default connection, whose waits are not ours to bound).
 class Connection {
 public:
-    explicit Connection(int timeoutMs) {
+    explicit Connection(int timeoutMs) : timeoutMs_(timeoutMs) {
         // The server as the environment names it now (libcups keeps the first answer per
         // thread otherwise); naming it sets the port too.
         cupsSetServer(nullptr);
         const std::string server = cupsServer();
         const int port = ippPort();
         local_ = server.empty() || server[0] == '/' || server == "localhost";
+        name_ = server[0] == '/' ? server : server + ":" + std::to_string(port);
         http_ = httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
                              timeoutMs, nullptr);
         if (!http_) {
             const int error = errno;
-            problem_ = "the print service cannot be reached (" + server + ": " +
+            problem_ = "the print service cannot be reached (" + name_ + ": " +
                        std::strerror(error ? error : ECONNREFUSED) + ")";
             return;
         }
@@ -44,22 +46,40 @@ public:
     // True for the machine's own server (its socket, or the default "localhost").
     bool Local() const { return local_; }
 
+    // True when the last request failed for want of an answer rather than by the server's word.
+    static bool NoAnswer() {
+        const ipp_status_t status = cupsLastError();
+        return status == IPP_STATUS_ERROR_INTERNAL ||
+               status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    }
+    // Why the last request got no answer.
+    std::string Silence() const {
+        const char* text = cupsLastErrorString();
+        std::string why = text ? text : "";
+        if (httpError(http_) == ETIMEDOUT || why.empty() || why == std::strerror(0))
+            why = "no answer within " + std::to_string((timeoutMs_ + 999) / 1000) + " s";
+        return "the print service does not answer (" + name_ + ": " + why + ")";
+    }
+    // The request's answer, or (null) why there is none: the server's reason or its silence.
+    ipp_t* Ask(ipp_t* request, const std::string& resource, const char* file,
+               std::string& why) const {
+        ipp_t* answer = file ? cupsDoFileRequest(http_, request, resource.c_str(), file)
+                             : cupsDoRequest(http_, request, resource.c_str());
+        if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+            return answer;
+        ippDelete(answer);
+        const char* text = cupsLastErrorString();
+        why = NoAnswer() ? Silence() : (text && *text ? text : ippErrorString(cupsLastError()));
+        return nullptr;
+    }
+
 private:
+    int timeoutMs_;
     http_t* http_ = nullptr;
+    std::string name_;
     std::string problem_;
     bool local_ = false;
 };
-
-// True when the last request failed for want of an answer rather than by the server's word.
-bool NoAnswer() {
-    const ipp_status_t status = cupsLastError();
-    return status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
-}
-
-std::string ServiceSilent() {
-    return std::string("the print service does not answer (") + cupsServer() + ": " +
-           cupsLastErrorString() + ")";
-}
 
 std::string Option(const cups_dest_t& dest, const char* name) {
     const char* value = cupsGetOption(name, dest.num_options, dest.options);
@@ -72,6 +92,19 @@ std::string ListedName(const cups_dest_t& dest) {
     if (dest.instance)
         name += std::string("/") + dest.instance;
     return name;
+}
+
+// A request about a queue, with its URI and the user.
+ipp_t* QueueRequest(ipp_op_t op, const std::string& queue, std::string& resource) {
+    resource = "/printers/" + queue;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue.c_str());
+    ipp_t* request = ippNewRequest(op);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    return request;
 }
 
 class CupsPrinterSource final : public IPrinterSource {
@@ -89,8 +122,8 @@ public:
         }
         cups_dest_t* dests = nullptr;
         const int count = cupsGetDests2(c.get(), &dests);
-        if (count == 0 && NoAnswer()) {
-            out.problem = ServiceSilent();
+        if (count == 0 && Connection::NoAnswer()) {
+            out.problem = c.Silence();
             cupsFreeDests(count, dests);
             return out;
         }
@@ -114,21 +147,26 @@ public:
         const Connection c(timeoutMs_);
         if (!c.get())
             return c.Problem();
-        const std::string queue = name.substr(0, name.find('/'));
-        cups_dest_t* dest = cupsGetNamedDest(c.get(), queue.c_str(), nullptr);
-        if (dest) {
-            cupsFreeDests(1, dest);
-            return {};
-        }
-        if (NoAnswer())
-            return ServiceSilent();
-        return "the print service does not know it (" + std::string(cupsLastErrorString()) + ")";
+        std::string resource;
+        std::string why;
+        ipp_t* request =
+            QueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name.substr(0, name.find('/')), resource);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                     nullptr, "printer-name");
+        ippDelete(c.Ask(request, resource, nullptr, why));
+        return why;
     }
 
     std::string Submit(const PrintJob& job) override {
         const Connection c(timeoutMs_);
         if (!c.get())
             return c.Problem();
+        std::string resource;
+        ipp_t* request = QueueRequest(IPP_OP_PRINT_JOB, job.queue, resource);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+                     job.title.c_str());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                     CUPS_FORMAT_PDF);
         cups_option_t* options = nullptr;
         int count = 0;
         if (!job.media.empty())
@@ -136,13 +174,23 @@ public:
         count = cupsAddOption("sides", "one-sided", count, &options);
         if (job.landscape)
             count = cupsAddOption("landscape", "", count, &options);
-        const int id = cupsPrintFile2(c.get(), job.queue.c_str(), job.file.c_str(),
-                                      job.title.c_str(), count, options);
+        cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
+        cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
         cupsFreeOptions(count, options);
-        if (id > 0)
-            return {};
-        const char* reason = cupsLastErrorString();
-        return reason && *reason ? reason : "the print service did not answer";
+        std::string why;
+        ipp_t* answer = c.Ask(request, resource, job.file.c_str(), why);
+        // A job the server ended at once has failed as well.
+        if (answer) {
+            ipp_attribute_t* state = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM);
+            if (state && ippGetInteger(state, 0) >= IPP_JSTATE_CANCELED) {
+                ipp_attribute_t* reason =
+                    ippFindAttribute(answer, "job-state-reasons", IPP_TAG_KEYWORD);
+                why = std::string("the job was ended: ") +
+                      (reason ? ippGetString(reason, 0, nullptr) : "job-canceled");
+            }
+        }
+        ippDelete(answer);
+        return why;
     }
 
 private:

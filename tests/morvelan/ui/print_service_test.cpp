@@ -335,6 +335,19 @@ TEST_F(PrintService, ASilentServerDelaysNeitherTheProgramNorThePrintDialogForLon
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
 
+    // Asked directly, the service's silence ends with each wait's time-out and is named.
+    const auto quick = MakeCupsPrinterSource(200);
+    const PrinterLookup lookup = quick->Lookup();
+    EXPECT_FALSE(lookup.answered);
+    const std::string silence = "the print service does not answer (" + server.Address() + ": ";
+    EXPECT_EQ(lookup.problem.rfind(silence, 0), 0u) << lookup.problem;
+    EXPECT_EQ(quick->Problem("Lab").rfind(silence, 0), 0u);
+    PrintJob job;
+    job.queue = "Lab";
+    job.file = env_.dir + "/job.pdf";
+    std::ofstream(job.file) << "%PDF-1.4\n";
+    EXPECT_EQ(quick->Submit(job).rfind(silence, 0), 0u);
+
     // The print dialog waits its bounded time, then offers the PDF file and says why.
     CPrintSession session(env_.app, MakeSystemPrinterSource());
     session.lookupWaitMs = 300;
