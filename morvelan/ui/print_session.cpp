@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace morvelan {
@@ -83,13 +84,18 @@ void CPrintSession::StartLookup() {
     // The thread owns what it uses: a session that ends first leaves it to finish alone.
     auto lookup = std::make_shared<Lookup>();
     lookup_ = lookup;
-    std::thread([lookup, source = source_] {
-        PrinterLookup answer = source->Lookup();
-        const std::lock_guard<std::mutex> lock(lookup->mutex);
-        lookup->answer = std::move(answer);
+    try {
+        std::thread([lookup, source = source_] {
+            PrinterLookup answer = source->Lookup();
+            const std::lock_guard<std::mutex> lock(lookup->mutex);
+            lookup->answer = std::move(answer);
+            lookup->finished = true;
+            lookup->done.notify_all();
+        }).detach();
+    } catch (const std::system_error& e) {
+        lookup->answer.problem = e.what();
         lookup->finished = true;
-        lookup->done.notify_all();
-    }).detach();
+    }
 }
 
 bool CPrintSession::AwaitPrinters() {
