@@ -54,6 +54,7 @@ constexpr std::uint32_t ES_RIGHT = 0x2u;
 constexpr std::uint32_t ES_MULTILINE = 0x4u;
 constexpr std::uint32_t ES_AUTOHSCROLL = 0x80u;
 constexpr std::uint32_t ES_READONLY = 0x800u;
+constexpr std::uint32_t ES_WANTRETURN = 0x1000u;
 constexpr std::uint32_t ES_NUMBER = 0x2000u;
 
 // Combo box styles.

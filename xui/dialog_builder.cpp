@@ -3,12 +3,12 @@
 #include "xui/ascii_case.h"
 #include "xui/colorref.h"
 #include "xui/command.h"
+#include "xui/dialog_keys.h"
 #include "xui/font_map.h"
 #include "xui/qt_text.h"
 #include "xui/window_class.h"
 #include "platform/sys_colors.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -84,6 +84,7 @@ QWidget* makeStandard(QWidget* parent, const DialogItem& item, const QString& te
         } else if (type == mv::BS_CHECKBOX || type == mv::BS_AUTOCHECKBOX) {
             b = new QCheckBox(text, parent);
         } else {
+            // Enter is the dialog's (dialog_keys.h), never a button's own.
             auto* push = new QPushButton(text, parent);
             push->setAutoDefault(false);
             b = push;
@@ -190,7 +191,7 @@ BuiltDialog buildDialog(QWidget* dialog, const DialogTemplate& tmpl, QPoint orig
     dialog->setWindowTitle(fromCp1252(tmpl.caption == nullptr ? "" : tmpl.caption));
 
     QWidget* lastTab = nullptr;
-    QButtonGroup* radioGroup = nullptr;
+    auto* keys = new DialogKeys(dialog);
     for (const DialogItem& item : tmpl.items) {
         WindowCreateInfo info;
         info.className = item.className == nullptr ? "" : item.className;
@@ -218,19 +219,6 @@ BuiltDialog buildDialog(QWidget* dialog, const DialogTemplate& tmpl, QPoint orig
         w->setEnabled((item.style & mv::WS_DISABLED) == 0);
         w->setVisible((item.style & mv::WS_VISIBLE) != 0);
 
-        // Radio buttons that follow each other form one group until an item starts a new one.
-        auto* radio = qobject_cast<QRadioButton*>(w);
-        if ((item.style & mv::WS_GROUP) != 0 || radio == nullptr) {
-            radioGroup = nullptr;
-        }
-        if (radio != nullptr) {
-            if (radioGroup == nullptr) {
-                radioGroup = new QButtonGroup(dialog);
-                radioGroup->setExclusive(true);
-            }
-            radioGroup->addButton(radio);
-        }
-
         // Every item joins the focus chain in table order; only tab stops take Tab.
         if (lastTab != nullptr) {
             QWidget::setTabOrder(lastTab, w);
@@ -244,9 +232,11 @@ BuiltDialog buildDialog(QWidget* dialog, const DialogTemplate& tmpl, QPoint orig
             w->setFocusPolicy((qobject_cast<QAbstractButton*>(w) != nullptr) ? Qt::ClickFocus
                                                                             : Qt::NoFocus);
         }
+        keys->addItem(w, item);
         built.items.emplace(item.id, w);
         built.order.push_back(w);
     }
+    keys->finish();
     return built;
 }
 

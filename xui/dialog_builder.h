@@ -1,7 +1,7 @@
 // The one builder that turns a dialog template into widgets: own classes are found by class
 // name (window_class.h), standard classes become Qt widgets, hidden items stay as hidden
 // placeholders whose text, font and geometry code reads, and tab order and radio groups
-// follow the table.
+// follow the table. Every built dialog gets the platform's keyboard rules (dialog_keys.h).
 #pragma once
 
 #include "xui/dialog_template.h"
@@ -11,7 +11,6 @@
 
 #include <map>
 
-class QButtonGroup;
 class QComboBox;
 
 namespace xui {

@@ -2,8 +2,10 @@
 
 #include "platform/sys_colors.h"
 #include "xui/colorref.h"
+#include "xui/dialog_keys.h"
 #include "xui/window_class.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -52,8 +54,8 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent) {
         connect(edit, &QLineEdit::textEdited, this, [this, i] { onFieldEdited(i); });
         fields_[static_cast<std::size_t>(i)] = edit;
     }
+    // The control itself is the tab stop and hands the focus on to its first field.
     setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(fields_[0]);
     layoutFields();
 }
 
@@ -161,6 +163,7 @@ void CIpAddressCtrl::moveToField(int field, bool selectAll, bool caretAtEnd) {
     if (edit == nullptr) {
         return;
     }
+    untyped_[static_cast<std::size_t>(field)] = true;
     edit->setFocus(Qt::OtherFocusReason);
     if (selectAll) {
         edit->selectAll();
@@ -184,6 +187,9 @@ void CIpAddressCtrl::onFieldEdited(int field) {
 
 bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
     const int field = fieldIndex(watched);
+    if (field >= 0 && event->type() == QEvent::FocusIn) {
+        untyped_[static_cast<std::size_t>(field)] = true;
+    }
     if (field < 0 || event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }
@@ -192,10 +198,22 @@ bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
     const bool noSelection = !edit->hasSelectedText();
     const int caret = edit->cursorPosition();
     const int length = static_cast<int>(edit->text().size());
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
 
     switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if ((mods & (Qt::ControlModifier | Qt::AltModifier)) != 0) {
+            return false;
+        }
+        // Tab leaves the whole control, whichever field has the focus.
+        moveTabFocus(this, key->key() == Qt::Key_Tab && (mods & Qt::ShiftModifier) == 0);
+        return true;
     case Qt::Key_Period:
-        if (field + 1 < kFieldCount) {
+    case Qt::Key_Space:
+        // Ends a field that holds typed digits; a field just entered (its text selected, or
+        // empty) stays, so the '.' typed after a full field does not skip the next one.
+        if (noSelection && length > 0 && field + 1 < kFieldCount) {
             moveToField(field + 1, true, false);
         }
         return true;
@@ -206,14 +224,13 @@ bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     case Qt::Key_Left:
-        if (noSelection && caret == 0 && field > 0 && key->modifiers() == Qt::NoModifier) {
+        if (noSelection && caret == 0 && field > 0 && mods == Qt::NoModifier) {
             moveToField(field - 1, false, true);
             return true;
         }
         return false;
     case Qt::Key_Right:
-        if (noSelection && caret == length && field + 1 < kFieldCount &&
-            key->modifiers() == Qt::NoModifier) {
+        if (noSelection && caret == length && field + 1 < kFieldCount && mods == Qt::NoModifier) {
             moveToField(field + 1, false, false);
             return true;
         }
@@ -229,8 +246,21 @@ bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+        // The first digit typed into a field that shows a lone "0" replaces it, wherever the
+        // caret stands; a "0" typed here stays.
+        if (untyped_[static_cast<std::size_t>(field)] && noSelection &&
+            edit->text() == QStringLiteral("0")) {
+            edit->clear();
+        }
+        untyped_[static_cast<std::size_t>(field)] = false;
     }
     return false;
+}
+
+void CIpAddressCtrl::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // Entered as one stop of the tab order: the first field, its text selected.
+    moveToField(0, true, false);
 }
 
 void CIpAddressCtrl::layoutFields() {

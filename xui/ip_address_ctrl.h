@@ -1,6 +1,9 @@
 // The IP address control (window class "SysIPAddress32" in dialog templates): four number
-// fields separated by dots. Fields take digits only and hold at most 255; typing "." or
-// filling a field with three digits moves on to the next field. A blank field reads as 0.
+// fields separated by dots. The control is one stop of its dialog's tab order, entered at its
+// first field with the field's text selected; Tab leaves it from any field. Fields take digits
+// only and hold at most 255; '.' or space after typed digits, or a full field, moves on to the
+// next field (its text selected); Backspace at a field's start moves back; a digit typed over
+// the selected text or a lone "0" replaces it. A blank field reads as 0.
 // The address is exchanged as one 32-bit value with the first field in the highest byte.
 #pragma once
 
@@ -51,6 +54,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     int fieldIndex(const QObject* object) const;
@@ -59,6 +63,8 @@ private:
     void layoutFields();
 
     std::array<QLineEdit*, kFieldCount> fields_{};
+    // Per field: nothing typed since the field took the focus.
+    std::array<bool, kFieldCount> untyped_{};
 };
 
 // Registers the class name "SysIPAddress32" with the dialog builder. Safe to call again.

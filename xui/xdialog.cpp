@@ -288,11 +288,6 @@ void CXDialog::keyPressEvent(QKeyEvent* e) {
         postCommandTo(this, mv::IDCANCEL);
         return;
     }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-        (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        postCommandTo(this, mv::IDOK);
-        return;
-    }
     QDialog::keyPressEvent(e);
 }
 

@@ -3,8 +3,9 @@
 // repair of pressed XBUTTON faces when the mouse moves over the dialog's surface.
 //
 // Commands from the controls arrive at OnCommand(id, code). By default id 1 calls OnOK and
-// id 2 calls OnCancel, which end the dialog with IDOK and IDCANCEL; Escape sends 2 and Enter
-// sends 1. A dialog overrides OnCommand, OnOK or OnCancel to do otherwise.
+// id 2 calls OnCancel, which end the dialog with IDOK and IDCANCEL; Escape sends 2, and Enter
+// sends 1 unless a push button takes it (dialog_keys.h). A dialog overrides OnCommand, OnOK or
+// OnCancel to do otherwise.
 #pragma once
 
 #include "platform/canvas.h"

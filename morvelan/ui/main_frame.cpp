@@ -10,6 +10,7 @@
 #include "morvelan/ui/morvelan_view.h"
 #include "morvelan/ui/online_commands.h"
 #include "platform/settings_store.h"
+#include "xui/menu_bar_keys.h"
 #include "xui/qt_text.h"
 
 #include <QAbstractEventDispatcher>
@@ -190,6 +191,7 @@ void CMainFrame::CreateMenus() {
         popups_[item.popup]->addAction(action);
     }
     recentMenu_ = popups_[0];
+    xui::enableMenuBarKeys(bar);
 }
 
 void CMainFrame::CreateAccelerators() {

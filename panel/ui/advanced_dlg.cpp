@@ -6,6 +6,7 @@
 #include "platform/settings_store.h"
 #include "xui/colorref.h"
 #include "xui/command.h"
+#include "xui/menu_bar_keys.h"
 #include "xui/qt_text.h"
 
 #include <QAbstractEventDispatcher>
@@ -189,6 +190,7 @@ void CAdvancedDlg::CreateMenu() {
     // The filter functions belong to other controllers than the cam-switch ones.
     menus_["Filter"]->setEnabled(false);
     menus_["Filter"]->menuAction()->setEnabled(false);
+    xui::enableMenuBarKeys(menuBar_);
 }
 
 bool CAdvancedDlg::CreateToolBar() {

@@ -84,6 +84,10 @@ TEST_F(IpAddressTest, EveryDigitFitsItsFieldFromSixtyDialogUnits) {
     }
     const auto whole = inkSpan(probe);
     ASSERT_GT(whole.second, whole.first);
+    // The control took the window's focus; a caret is no digit.
+    if (QApplication::focusWidget() != nullptr) {
+        QApplication::focusWidget()->clearFocus();
+    }
     for (int units : {60, 64, 80, 120}) {
         ip->setGeometry(10, 10, xui::dluToPixelsX(units), xui::dluToPixelsY(12));
         ip->SetAddress(0xFFFFFFFFu);

@@ -92,13 +92,13 @@ TEST_F(SmallDialogs, ProjectCommentKeepsItsLineEndsThroughTheDialog) {
     ASSERT_EQ(doc.OnSaveDocument(second), 1);
     EXPECT_EQ(dlgtest::ReadAll(second), dlgtest::ReadAll(first));
 
-    // A line typed at the end is stored with CR LF like the others.
+    // A line typed at the end (Ctrl+Enter breaks the line) is stored with CR LF like the others.
     CProjectDlg d(doc);
     d.ShowModeless();
     auto* comment = d.itemAs<QPlainTextEdit>(IDC_PROJECT_COMMENT_EDIT);
     comment->setFocus();
     QTest::keyClick(comment, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(comment, Qt::Key_Return);
+    QTest::keyClick(comment, Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClicks(comment, "Line C");
     Command(d, mv::IDOK);
     ASSERT_EQ(doc.OnSaveDocument(second), 1);
