@@ -46,12 +46,20 @@ void toggleMenuBarKeys(QMenuBar* bar) {
     if (bar == nullptr || !bar->isVisible()) {
         return;
     }
-    // The bar's own handling of a lone Alt: the override of the press arms it, the release
-    // enters (or leaves) the keyboard mode with the first title current.
-    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-    QCoreApplication::sendEvent(bar->window(), &press);
+    // The bar's own handling of a lone Alt, given the keys a lone Alt gives: the override of
+    // the press (unclaimed, so it reaches the window) arms it, the release enters (or leaves)
+    // the keyboard mode with the first title current.
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr || target->window() != bar->window()) {
+        target = bar->window();
+    }
+    QKeyEvent over(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    over.ignore();
+    QCoreApplication::sendEvent(target, &over);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    QCoreApplication::sendEvent(bar->window(), &release);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 void enableMenuBarKeys(QMenuBar* bar) {
