@@ -49,7 +49,8 @@ public:
         timer_.start();
     }
 
-    // Lets the loop run until the walk is over (for windows without a modal call).
+    // Lets the loop run until the walk is over: after the program's modal call, or alone for
+    // windows without one. True when every step came true.
     bool Run() {
         if (!timer_.isActive() && index_ == 0) Start();
         while (timer_.isActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
@@ -101,7 +102,11 @@ private:
         failure_ = what;
         timer_.stop();
         // Nothing waits for a dialog that stays: every modal one is closed.
-        while (auto* d = qobject_cast<QDialog*>(Modal())) d->done(QDialog::Rejected);
+        for (int i = 0; i < 10; ++i) {
+            auto* d = qobject_cast<QDialog*>(Modal());
+            if (d == nullptr) break;
+            d->done(QDialog::Rejected);
+        }
     }
 
     std::vector<Entry> steps_;

@@ -29,7 +29,8 @@ std::unique_ptr<T, decltype(&std::free)> reply(T* p) {
     return std::unique_ptr<T, decltype(&std::free)>(p, &std::free);
 }
 
-xcb_keycode_t keycodeOf(xcb_connection_t* c, std::uint32_t keysym) {
+// The key that types `keysym`, and whether Shift must be held for it (its shifted place).
+xcb_keycode_t keycodeOf(xcb_connection_t* c, std::uint32_t keysym, bool* shifted = nullptr) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     auto map = reply(xcb_get_keyboard_mapping_reply(
@@ -40,8 +41,10 @@ xcb_keycode_t keycodeOf(xcb_connection_t* c, std::uint32_t keysym) {
     // The unshifted place of the key first, so no modifier is needed to reach it.
     for (int j = 0; j < map->keysyms_per_keycode; ++j)
         for (int k = 0; k < count; ++k)
-            if (syms[k * map->keysyms_per_keycode + j] == keysym)
+            if (syms[k * map->keysyms_per_keycode + j] == keysym) {
+                if (shifted) *shifted = j == 1;
                 return static_cast<xcb_keycode_t>(setup->min_keycode + k);
+            }
     return 0;
 }
 
@@ -67,9 +70,11 @@ bool TypeXStrokes(std::uint32_t windowId, const std::vector<XStroke>& strokes) {
     if (!attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE) return false;
     xcb_set_input_focus(conn.c, XCB_INPUT_FOCUS_POINTER_ROOT, windowId, XCB_CURRENT_TIME);
     for (const XStroke& s : strokes) {
-        const xcb_keycode_t code = keycodeOf(conn.c, s.keysym);
+        bool shifted = false;
+        const xcb_keycode_t code = keycodeOf(conn.c, s.keysym, &shifted);
         if (code == 0) return false;
         std::vector<xcb_keycode_t> held;
+        if (shifted) held.push_back(keycodeOf(conn.c, xk::kShift));
         for (std::uint32_t m : s.held) {
             const xcb_keycode_t mc = keycodeOf(conn.c, m);
             if (mc == 0) return false;

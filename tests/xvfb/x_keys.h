@@ -28,6 +28,7 @@ constexpr std::uint32_t kSpace = 0x20;
 } // namespace xk
 
 // One stroke: the key, with the modifier keys (xk::kShift, kControl, kAlt) held around it.
+// A keysym on a key's shifted place ('A', ':') gets Shift held by itself.
 struct XStroke {
     std::uint32_t keysym = 0;
     std::vector<std::uint32_t> held;
@@ -37,7 +38,7 @@ struct XStroke {
 // in order. False when the extension, the window or a key is missing.
 bool TypeXStrokes(std::uint32_t windowId, const std::vector<XStroke>& strokes);
 
-// Types plain text (digits, lower-case letters, '.', ' ') as single strokes.
+// Types plain ASCII text as single strokes.
 bool TypeXText(std::uint32_t windowId, std::string_view text);
 
 // Moves the pointer to (x, y) of the window and clicks the left button there.

@@ -1,8 +1,10 @@
 // The real X740Flash with a display: its History and Check windows on a private X server, closed
-// with OK from the keyboard, and a display that nobody serves.
+// from the keyboard (Tab to OK and Space, or Enter alone, as real keys), and a display that
+// nobody serves.
 #include "tests/flash/loader/run_program.h"
 #include "tests/test_paths.h"
 #include "tests/xvfb/x_grab.h"
+#include "tests/xvfb/x_keys.h"
 #include "tests/xvfb/xvfb_session.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,23 @@ TEST(FlashProgramWindows, HistoryAndCheckEndWithReadyAfterOk) {
             left.push_back(entry.path().filename().string());
         }
         EXPECT_EQ(left, std::vector<std::string>{"X740Flash_Log.txt"});
+    }
+}
+
+TEST(FlashProgramWindows, HistoryAndCheckCloseOnEnter) {
+    MV_REQUIRE_XVFB();
+    for (const char* option : {"-HISTORY", "-CHK"}) {
+        SCOPED_TRACE(option);
+        const flashtest::ScratchFolder folder;
+        auto run = Start(folder, {option}, mvtest::XvfbSession::Display());
+        const QString title = std::string(option) == "-CHK" ? "Check" : "History";
+        const std::uint32_t window = mvtest::WaitForXWindow(title, 20000);
+        EXPECT_NE(window, 0u);
+        // The list has the focus; Enter presses the default button, OK.
+        EXPECT_TRUE(mvtest::TypeXStrokes(window, {{mvtest::xk::kReturn, {}}}));
+        const ProgramRun ended = run.get();
+        EXPECT_EQ(ended.exitCode, 0) << ended.output;
+        EXPECT_EQ(ended.output, kBanner + kReady);
     }
 }
 

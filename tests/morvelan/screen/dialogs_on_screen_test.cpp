@@ -6,6 +6,7 @@
 #include "tests/morvelan/ui/dialog_test_util.h"
 #include "tests/morvelan/ui/print_test_util.h"
 #include "tests/xvfb/x_grab.h"
+#include "tests/xvfb/x_keys.h"
 #include "tests/xvfb/xvfb_session.h"
 
 #include "morvelan/online/upload_dlg.h"
@@ -18,6 +19,7 @@
 #include "xui/xbutton.h"
 
 #include <QAbstractButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <functional>
@@ -26,9 +28,10 @@ namespace {
 
 using namespace morvelan;
 
-// The on/off dialog's "True" radio (the module dialogs' ids clash with the information
-// dialog's own, so it is named here).
+// The on/off dialog's "True" and "False" radios (the module dialogs' ids clash with the
+// information dialog's own, so they are named here).
 constexpr int kRadioOn = 1015;
+constexpr int kRadioOff = 1016;
 
 class Upload : public IUploadHost {
 public:
@@ -161,6 +164,60 @@ TEST_F(OnScreen, OnOffRadioTextsAreInTheTextColourOnADarkDesktop) {
             white += At(shot, {x, y}) == 0xFFFFFFu ? 1 : 0;
     EXPECT_EQ(white, 0);
     QApplication::setPalette(before);
+}
+
+// The radio groups walked by real keys: the checked button is the group's tab stop, and the
+// arrows move the check along the group and around its ends.
+TEST_F(OnScreen, RadioGroupsOfTheOnOffAndPrintDialogsFollowTheArrows) {
+    namespace xk = mvtest::xk;
+    const auto type = [](QWidget& w, std::vector<mvtest::XStroke> keys) {
+        EXPECT_TRUE(mvtest::TypeXStrokes(static_cast<std::uint32_t>(w.winId()), keys));
+        mvtest::SyncX();
+    };
+    const auto focusIs = [](QWidget* w) {
+        return QTest::qWaitFor([w] { return QApplication::focusWidget() == w; }, 5000);
+    };
+    CModulParam flag;
+    flag.name = "Enable";
+    flag.value = 0;
+    {
+        CFlagValueDlg d(flag);
+        d.ShowModeless();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        type(d, {});
+        QRadioButton* on = d.radio(kRadioOn);
+        QRadioButton* off = d.radio(kRadioOff);
+        ASSERT_TRUE(focusIs(off)) << "opens on the checked button";
+        type(d, {{xk::kDown, {}}});
+        ASSERT_TRUE(focusIs(on));
+        EXPECT_TRUE(on->isChecked()) << "Down past the last wraps to the first and checks it";
+        type(d, {{xk::kUp, {}}, {xk::kUp, {}}});
+        ASSERT_TRUE(focusIs(on));
+        EXPECT_TRUE(on->isChecked());
+        type(d, {{xk::kReturn, {}}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 5000));
+    }
+    EXPECT_EQ(flag.value, 1);
+
+    ::setenv(mv::kUserStoreEnv, (tmp + "/user.reg").c_str(), 1);
+    CMorvelanAppBase app;
+    app.m_PrintMode = mv::kPrintProjectLabels;
+    CPrintSession session(app, std::make_unique<printtest::FakePrinters>());
+    session.Init();
+    CPrintSelectDlg d(session);
+    d.ShowModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    type(d, {});
+    ASSERT_TRUE(focusIs(d.item(kPrinterCombo)));
+    type(d, {{xk::kTab, {}}});
+    ASSERT_TRUE(focusIs(d.button(kRadioProjectLabels))) << "Tab enters at the checked range";
+    type(d, {{xk::kUp, {}}, {xk::kUp, {}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.button(kRadioModuleLabels)->isChecked(); }, 5000))
+        << "Up past the first wraps to the last";
+    EXPECT_EQ(d.SelectedMode(), 3);
+    type(d, {{xk::kTab, {}}, {xk::kTab, {xk::kShift}}});
+    ASSERT_TRUE(focusIs(d.button(kRadioModuleLabels)));
+    ::unsetenv(mv::kUserStoreEnv);
 }
 
 } // namespace
