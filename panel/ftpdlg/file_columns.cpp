@@ -1,5 +1,6 @@
 #include "panel/ftpdlg/file_columns.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ftpdlg {
@@ -29,6 +30,21 @@ LocalColumns MakeLocalColumns(std::uint64_t size, std::time_t modified, std::tim
         std::snprintf(text, sizeof text, "%04d", when.tm_year + 1900);
     c.timeOrYear = text;
     return c;
+}
+
+std::vector<ColumnSpan> PlaceColumns(const std::vector<int>& lefts, const std::vector<int>& widths,
+                                     int end) {
+    const std::size_t n = std::min(lefts.size(), widths.size());
+    std::vector<ColumnSpan> spans(n);
+    int next = end; // where the text to the right begins, or the item's end
+    for (std::size_t i = n; i-- > 1;) {
+        const int width = std::max(0, widths[i]);
+        spans[i] = {std::min(lefts[i], next - kColumnGap - width), width};
+        next = spans[i].left;
+    }
+    if (n > 0)
+        spans[0] = {lefts[0], std::max(0, next - kColumnGap - lefts[0])};
+    return spans;
 }
 
 std::string DisplayName(const RemoteRow& row) {

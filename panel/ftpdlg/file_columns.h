@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ftpdlg {
 
@@ -22,6 +23,20 @@ constexpr int kRemoteSizeX = 200;
 // Free pixels kept between the end of a column's text and the start of the next column (or
 // the end of the item).
 constexpr int kColumnGap = 3;
+
+// Where one text of an item is drawn: its left edge and the width it may take.
+struct ColumnSpan {
+    int left = 0;
+    int width = 0;
+};
+
+// Places the texts of an item, given each column's left edge and each text's whole width,
+// in an item `end` pixels wide. Every text but the first keeps its whole width: it starts at
+// its column unless it would run into the text after it (or past the item's end less a gap),
+// and then starts just as far left as it must. The first text (the name) takes the room left
+// before the second, which may be none.
+std::vector<ColumnSpan> PlaceColumns(const std::vector<int>& lefts, const std::vector<int>& widths,
+                                     int end);
 
 struct LocalColumns {
     std::string size;       // bytes, "%.0f"

@@ -50,3 +50,23 @@ TEST(FileColumns, LocalFormatsRemoteRowsAndPaths) {
     EXPECT_EQ(LocalChild("/", "x"), "/x");
     EXPECT_EQ(LocalChild("/a", "x"), "/a/x");
 }
+
+TEST(FileColumns, FiguresKeepTheirWidthAndTheNameGivesWay) {
+    // A row 330 pixels wide: the time moves in from the end, the month before the day, the
+    // size before the month; the name keeps what is left.
+    const auto spans = PlaceColumns({kNameX, kLocalSizeX, kLocalMonthX, kLocalDayX, kLocalTimeX},
+                                    {150, 60, 20, 12, 28}, 330);
+    ASSERT_EQ(spans.size(), 5u);
+    EXPECT_EQ(spans[4].left, 330 - kColumnGap - 28);
+    EXPECT_EQ(spans[3].left, kLocalDayX);
+    EXPECT_EQ(spans[2].left, kLocalDayX - kColumnGap - 20);
+    EXPECT_EQ(spans[1].left, spans[2].left - kColumnGap - 60);
+    EXPECT_EQ(spans[0].left, kNameX);
+    EXPECT_EQ(spans[0].width, spans[1].left - kColumnGap - kNameX);
+    EXPECT_EQ(spans[1].width, 60);
+    EXPECT_EQ(spans[4].width, 28);
+    // Where everything fits the columns stay where they are.
+    const auto wide = PlaceColumns({kNameX, kLocalSizeX}, {40, 24}, 400);
+    EXPECT_EQ(wide[1].left, kLocalSizeX);
+    EXPECT_EQ(wide[0].width, kLocalSizeX - kColumnGap - kNameX);
+}

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileIconProvider>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -84,6 +86,52 @@ void Command(CFtpDlg& dlg, int id) {
 void SetModified(const std::string& path, std::time_t when) {
     const utimbuf times{when, when};
     ::utime(path.c_str(), &times);
+}
+
+// A text drawn as a list item draws it (left, centred in a row of `height`), cut to its ink.
+QImage InkOf(const std::string& text, const QFont& font, int height, QColor ink, QColor back) {
+    QImage canvas(QFontMetrics(font).horizontalAdvance(QString::fromStdString(text)) + 8, height,
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(back);
+    {
+        QPainter p(&canvas);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(QRect(4, 0, canvas.width() - 8, height),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QString::fromStdString(text));
+    }
+    int left = canvas.width(), right = -1;
+    for (int x = 0; x < canvas.width(); ++x)
+        for (int y = 0; y < height; ++y)
+            if (canvas.pixelColor(x, y) != back) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < 0 ? QImage() : canvas.copy(left, 0, right - left + 1, height);
+}
+
+// The left edge at which `part` stands in `shot` at row `top`, searched from x `from`; -1
+// when it is nowhere.
+int FindImage(const QImage& shot, const QImage& part, int top, int from) {
+    const QImage s = shot.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int x = std::max(0, from); !part.isNull() && x + part.width() <= s.width(); ++x) {
+        bool same = true;
+        for (int px = 0; px < part.width() && same; ++px)
+            for (int py = 0; py < part.height() && same; ++py)
+                same = s.pixel(x + px, top + py) == part.pixel(px, py);
+        if (same)
+            return x;
+    }
+    return -1;
+}
+
+bool Background(const QImage& shot, const QRect& area, QColor back) {
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (x < 0 || x >= shot.width() || shot.pixelColor(x, y) != back)
+                return false;
+    return true;
 }
 
 // The dialog opened modeless on pyftpdlib serving a folder at 127.0.0.1 to one user.
@@ -289,7 +337,7 @@ TEST(FtpDlg, WalksBothPanesAgainstARealServer) {
     EXPECT_EQ(QDir::currentPath().toStdString(), cwd);
 }
 
-TEST(FtpDlg, LocalColumnsStayApartAndAFolderIsNotSent) {
+TEST(FtpDlg, LocalColumnsStayWholeAndApartAndAFolderIsNotSent) {
     App();
     TempFolder folder;
     namespace fs = std::filesystem;
@@ -297,14 +345,9 @@ TEST(FtpDlg, LocalColumnsStayApartAndAFolderIsNotSent) {
     const std::string local = folder.Path() + "/local";
     fs::create_directories(root);
     fs::create_directories(local + "/sub");
-    // Enough files for a scroll bar; a size of nine digits and a long name, both this year.
+    // Enough files for a scroll bar; sizes of seven to ten digits and a long name, this year.
     for (int i = 0; i < 30; ++i)
         WriteWholeFile(local + "/f" + std::to_string(100 + i) + ".txt", "f");
-    const std::string big = local + "/big.bin";
-    const std::string longName = local + "/a_name_far_too_long_for_its_column_of_the_list.txt";
-    WriteWholeFile(big, "");
-    fs::resize_file(big, 123456789); // sparse
-    WriteWholeFile(longName, "l");
     std::tm dec9{};
     const std::time_t now = std::time(nullptr);
     localtime_r(&now, &dec9);
@@ -312,8 +355,16 @@ TEST(FtpDlg, LocalColumnsStayApartAndAFolderIsNotSent) {
     dec9.tm_mday = 9;
     dec9.tm_hour = 12;
     dec9.tm_min = 34;
-    SetModified(big, std::mktime(&dec9));
-    SetModified(longName, std::mktime(&dec9));
+    std::vector<std::string> names;
+    for (const std::uintmax_t size : {1234567ull, 87654321ull, 123456789ull, 4294967295ull}) {
+        names.push_back("size" + std::to_string(std::to_string(size).size()) + ".bin");
+        WriteWholeFile(local + "/" + names.back(), "");
+        fs::resize_file(local + "/" + names.back(), size); // sparse
+    }
+    names.push_back("a_name_far_too_long_for_its_column_of_the_list_beside_a_size.txt");
+    WriteWholeFile(local + "/" + names.back(), std::string(4321, 'l'));
+    for (const std::string& name : names)
+        SetModified(local + "/" + name, std::mktime(&dec9));
     const std::string store = folder.Path() + "/user.reg";
     setenv(mv::kUserStoreEnv, store.c_str(), 1);
     mv::SettingsKey(store, kSettingsKey).writeText(kLocalDirValue, local);
@@ -324,20 +375,36 @@ TEST(FtpDlg, LocalColumnsStayApartAndAFolderIsNotSent) {
     CLocalFileList* list = dlg.LocalList();
     ASSERT_TRUE(list->verticalScrollBar()->isVisible());
 
-    // Just before each column, and at the right end of the list, nothing but background.
+    // Size, month, day and time each stand whole at the list's font, in their order, with
+    // background between them and in the last pixels of the row; the long name is cut.
     const QColor back = xui::toQColor(mv::GetSysColor(mv::COLOR_WINDOW));
-    for (const std::string& name :
-         {std::string("big.bin"), fs::path(longName).filename().string()}) {
-        QListWidgetItem* item = list->item(RowOf(list, name));
-        list->scrollToItem(item);
-        const QRect r = list->visualItemRect(item);
+    const QColor ink = xui::toQColor(mv::GetSysColor(mv::COLOR_WINDOWTEXT));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const int row = RowOf(list, name);
+        ASSERT_GE(row, 0);
+        list->setCurrentRow(-1);
+        list->scrollToItem(list->item(row));
+        const QRect r = list->visualItemRect(list->item(row));
         const QImage shot = list->viewport()->grab().toImage();
-        for (int end : {kLocalSizeX, kLocalMonthX, kLocalDayX, kLocalTimeX, shot.width()}) {
-            int ink = 0;
-            for (int x = end - kColumnGap; x < end; ++x)
-                for (int y = r.top() + 1; y < r.bottom(); ++y)
-                    ink += shot.pixelColor(x, y) != back;
-            EXPECT_EQ(ink, 0) << name << " before x " << end;
+        const auto columns = list->Columns(row);
+        ASSERT_EQ(columns.size(), 5u);
+        int from = kNameX;
+        for (std::size_t c = 1; c < columns.size(); ++c) {
+            const QImage text = InkOf(columns[c].text, list->font(), r.height(), ink, back);
+            const int at = FindImage(shot, text, r.top(), from);
+            ASSERT_GE(at, 0) << columns[c].text << " is not whole at the list's font";
+            EXPECT_TRUE(
+                Background(shot, QRect(at - kColumnGap, r.top(), kColumnGap, r.height()), back))
+                << "before " << columns[c].text;
+            from = at + text.width();
+        }
+        EXPECT_LE(from + kColumnGap, shot.width());
+        EXPECT_TRUE(Background(
+            shot, QRect(shot.width() - kColumnGap, r.top(), kColumnGap, r.height()), back));
+        if (name.size() > 20) {
+            const QImage whole = InkOf(name, list->font(), r.height(), ink, back);
+            EXPECT_LT(FindImage(shot, whole, r.top(), 0), 0) << "the long name is cut";
         }
     }
 
