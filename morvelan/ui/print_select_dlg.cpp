@@ -53,6 +53,8 @@ constexpr int kControlTexts[][2] = {
     {mv::IDCANCEL, kTextCancel},
 };
 
+constexpr int kTextNoTileSelected = 5020;
+
 void ShowRefusal(int text) {
     xui::MessageRequest r;
     r.line1 = mv::LanguageText(text);
@@ -206,6 +208,13 @@ void CPrintSelectDlg::OnOK() {
     const int boxes = frame && frame->isChecked() ? 1 : 0;
     const QAbstractButton* preview = button(kPreviewCheck);
     if (preview && preview->isChecked()) {
+        // The labels of the current controller or module need a selected tile: without one
+        // the preview would show no page. Printing refuses them in the same words.
+        if ((mode == mv::kPrintControllerLabels || mode == mv::kPrintModuleLabels) &&
+            !session_.Context().selected) {
+            ShowRefusal(kTextNoTileSelected);
+            return;
+        }
         session_.state.preview = 1;
         CPrintPreviewDlg dlg(session_, mode + 1, copies, paper, width, height, this);
         dlg.DoModal();

@@ -1,9 +1,11 @@
 // Printing from the running program: Ctrl+P (the frame's print command) opens the selection
-// dialog over the open project, and the selected tile's labels go into a PDF file; the
-// printer set-up command is served too.
+// dialog over the open project, the labels of the current controller or module are refused
+// without a selected tile (printed or previewed), and the selected tile's labels go into a
+// PDF file; the printer set-up command is served too.
 #include "frame_fixture.h"
 
 #include "morvelan/ui/print_dialog_ids.h"
+#include "morvelan/ui/print_preview_dlg.h"
 #include "morvelan/ui/print_select_dlg.h"
 #include "morvelan/ui/print_session.h"
 #include "xui/command.h"
@@ -52,18 +54,39 @@ TEST_F(PrintFromFrame, SelectedModuleLabelsIntoAPdfFile) {
         auto* d = qobject_cast<morvelan::CPrintSelectDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         d->printerCombo()->setCurrentIndex(d->printerCombo()->count() - 1);
-        for (int radio : {morvelan::kRadioControllerLabels, morvelan::kRadioModuleLabels}) {
-            QTest::mouseClick(d->button(radio), Qt::LeftButton, {}, QPoint(5, 5));
-            QTest::mouseClick(d->item(mv::IDOK), Qt::LeftButton);
-            QApplication::processEvents();
-            EXPECT_TRUE(d->button(radio)->isChecked());
-            EXPECT_TRUE(d->isVisible());
-            std::string seen;
-            for (const xui::MessageRequest& m : messages_)
-                seen += m.line1 + "|" + m.caption + "|" + std::to_string(m.bitmapId) + ";";
-            EXPECT_EQ(seen, "No module selected|Error|150;");
-            messages_.clear();
+        // The same for the preview, which shows no empty page.
+        for (const bool preview : {false, true}) {
+            if (d->button(morvelan::kPreviewCheck)->isChecked() != preview)
+                QTest::mouseClick(d->button(morvelan::kPreviewCheck), Qt::LeftButton, {},
+                                  QPoint(5, 5));
+            for (int radio : {morvelan::kRadioControllerLabels, morvelan::kRadioModuleLabels}) {
+                SCOPED_TRACE(std::to_string(radio) + (preview ? " preview" : ""));
+                QTest::mouseClick(d->button(radio), Qt::LeftButton, {}, QPoint(5, 5));
+                // A preview that opens is counted and closed.
+                int previews = 0;
+                QTimer closer;
+                QObject::connect(&closer, &QTimer::timeout, [&] {
+                    if (auto* p = qobject_cast<morvelan::CPrintPreviewDlg*>(
+                            QApplication::activeModalWidget())) {
+                        ++previews;
+                        p->EndDialog(mv::IDOK);
+                    }
+                });
+                closer.start(0);
+                QTest::mouseClick(d->item(mv::IDOK), Qt::LeftButton);
+                QApplication::processEvents();
+                closer.stop();
+                EXPECT_TRUE(d->button(radio)->isChecked());
+                EXPECT_TRUE(d->isVisible());
+                EXPECT_EQ(previews, 0);
+                std::string seen;
+                for (const xui::MessageRequest& m : messages_)
+                    seen += m.line1 + "|" + m.caption + "|" + std::to_string(m.bitmapId) + ";";
+                EXPECT_EQ(seen, "No module selected|Error|150;");
+                messages_.clear();
+            }
         }
+        QTest::mouseClick(d->button(morvelan::kPreviewCheck), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseClick(d->item(mv::IDCANCEL), Qt::LeftButton);
     });
     emit ctrlP->activated();
