@@ -3,6 +3,9 @@
 #include "morvelan/core/app_hooks.h"
 #include "morvelan/core/channel_module.h"
 #include "morvelan/core/flag_module.h"
+#include "morvelan/core/label_geometry.h"
+#include "morvelan/core/label_printer.h"
+#include "morvelan/core/label_text.h"
 #include "catalogue/module_description.h"
 #include "morvelan/core/param_number.h"
 #include "morvelan/core/text_font.h"
@@ -24,9 +27,24 @@ constexpr mv::COLORREF kLight = mv::RGB(255, 255, 255);
 constexpr int kLampOn = 164;
 constexpr int kLampOff = 165;
 
-// Most pin-list lines printed on one label, and their pitch.
+// Most pin-list lines printed on one label, their character height, their pitch and the
+// first line's x. Lines stand a whole character cell apart (ascent and descent of Courier New
+// are 1.133 of its height), so no line reaches into the next.
 constexpr int kPinLines = 14;
-constexpr int kPinPitch = 17;
+constexpr int kPinHeight = 18;
+constexpr int kPinPitch = 21;
+constexpr int kPinX = mv::kPinBoxLeft + 3;
+// The board's own label lines in the second box: character height, pitch (a cell of Arial
+// is 1.117 of its height) and the first line's x.
+constexpr int kLineHeight = 18;
+constexpr int kLinePitch = 21;
+constexpr int kLineX = mv::kLineBoxLeft + 4;
+// The board's type name, upright in the fourth box.
+constexpr int kNameX = 610;
+constexpr int kNameDepth = 30;
+constexpr int kNameHeight = 24;
+// A label text too long for its room is made smaller down to this height, then cut.
+constexpr int kSmallestHeight = 12;
 
 // The value bar's left edge on the tile.
 int BarX(bool even) {
@@ -216,29 +234,49 @@ std::string PinListPath(const CModuleDescription& description) {
 int PrintBoardLabel(mv::Canvas& dc, int& y, const CModuleDescription& description,
                     const LabelContext& label) {
     if (mv::appHooks().PageWanted()) {
-        const int escapement = label.direction == 1 ? 900 : -900;
-        // Rotated texts run upwards from the label's foot, or downwards from its head.
-        const int foot = label.direction == 1 ? y - 120 : y - 5;
-        const int x0 = 20;
+        const int x0 = mv::kLabelFrameLeft;
+        // The board's half of its pair's label: from the top of the boxes down to the
+        // write-in line, or from there down to the foot of the boxes.
+        const int top = label.secondOfPair ? y + mv::kLabelStep - mv::kWriteInDepth : y;
+        const int bottom =
+            label.secondOfPair ? y + mv::kLabelStep - mv::kBoxDepth : y - mv::kWriteInDepth;
+        const int room = top - bottom - 2 * mv::kLabelTextInset;
+        const bool upwards = label.direction == 1;
+        const int escapement = upwards ? 900 : -900;
+        // Rotated texts run upwards from the half's foot, or downwards from its head.
+        const int start = upwards ? bottom + mv::kLabelTextInset : top - mv::kLabelTextInset;
         dc.saveState();
         dc.setBkMode(mv::TRANSPARENT);
         dc.setTextColor(0);
         dc.setTextAlign(mv::TA_LEFT | mv::TA_BASELINE);
-        dc.selectFont(TextFont("Arial", 24, mv::FW_BOLD));
-        dc.textOut(x0 + 610, y - 30, description.m_Description);
-        dc.selectFont(TextFont("Arial", 18, mv::FW_BOLD, escapement));
+        const int nameX = x0 + kNameX;
+        const mv::FittedLine name =
+            mv::FitLabelLine("Arial", kNameHeight, kSmallestHeight, description.m_Description,
+                             x0 + mv::kNameBoxRight - mv::kLabelTextInset - nameX);
+        dc.selectFont(TextFont("Arial", name.height, mv::FW_BOLD));
+        dc.textOut(nameX, y - kNameDepth, name.text);
+        // The tile's label lines across the second box and the pin list across the third,
+        // each line's cell from its x to the right (the glyphs' tops face left when they run
+        // upwards, right when downwards).
+        dc.setTextAlign(mv::TA_LEFT | (upwards ? mv::TA_TOP : mv::TA_BOTTOM));
         for (int i = 0; i < 3; ++i) {
-            dc.textOut(x0 + 40 + 30 * i, foot, label.lines[static_cast<std::size_t>(i)]);
+            const mv::FittedLine line =
+                mv::FitLabelLine("Arial", kLineHeight, kSmallestHeight,
+                                 label.lines[static_cast<std::size_t>(i)], room);
+            dc.selectFont(TextFont("Arial", line.height, mv::FW_BOLD, escapement));
+            dc.textOut(x0 + kLineX + kLinePitch * i, start, line.text);
         }
-        dc.selectFont(TextFont("Courier New", 18, mv::FW_BOLD, escapement));
         const auto pins = ReadPinList(PinListPath(description), kPinLines);
         for (std::size_t i = 0; i < pins.size(); ++i) {
-            dc.textOut(x0 + 240 + kPinPitch * static_cast<int>(i), foot,
-                       mv::FormatC("%2d: ", static_cast<int>(i) + 1) + pins[i]);
+            const mv::FittedLine pin =
+                mv::FitLabelLine("Courier New", kPinHeight, kSmallestHeight,
+                                 mv::FormatC("%2d: ", static_cast<int>(i) + 1) + pins[i], room);
+            dc.selectFont(TextFont("Courier New", pin.height, mv::FW_BOLD, escapement));
+            dc.textOut(x0 + kPinX + kPinPitch * static_cast<int>(i), start, pin.text);
         }
         dc.restoreState();
     }
-    y -= 125;
+    y -= mv::kLabelStep;
     return 1;
 }
 

@@ -1,5 +1,7 @@
 // The label layout language (*.etk) and the label frame.
+#include "morvelan/core/label_geometry.h"
 #include "morvelan/core/label_printer.h"
+#include "morvelan/core/label_text.h"
 #include "morvelan/core/module_tile.h"
 #include "morvelan/core/text_font.h"
 #include "platform/ini_file.h"
@@ -19,6 +21,8 @@ constexpr long kCoordinateLimit = 100000;
 constexpr std::uint32_t kLayoutLineBuffer = 255;
 constexpr int kLayoutPen = 3;
 constexpr int kBoxPen = 5;
+// The label lines in the first box end this far below the frame's top.
+constexpr int kTitleTop = 15;
 
 // A leading decimal number as the classic conversion reads it; anything else is 0.
 int Number(const std::vector<std::string>& fields, std::size_t index) {
@@ -149,10 +153,10 @@ void CLabelPrinter::DrawLabelFrame(Canvas& dc, int x, int y, int boxes, int mode
     dc.selectBrush(BrushDesc::null());
     if (boxes == 1) {
         dc.selectPen(PenDesc{PS_SOLID, kBoxPen, 0});
-        dc.rectangle(RECT{x, y, x + 120, y - 185});
-        dc.rectangle(RECT{x + 140, y, x + 210, y - 230});
-        dc.rectangle(RECT{x + 230, y, x + 580, y - 230});
-        dc.rectangle(RECT{x + 600, y, x + 850, y - 230});
+        dc.rectangle(RECT{x, y, x + kTitleBoxRight, y - kTitleBoxDepth});
+        dc.rectangle(RECT{x + kLineBoxLeft, y, x + kLineBoxRight, y - kBoxDepth});
+        dc.rectangle(RECT{x + kPinBoxLeft, y, x + kPinBoxRight, y - kBoxDepth});
+        dc.rectangle(RECT{x + kNameBoxLeft, y, x + kNameBoxRight, y - kBoxDepth});
     }
     dc.selectPen(PenDesc{PS_SOLID, kLayoutPen, 0});
     // Rotated texts end near the label's top and run down into the first box.
@@ -165,15 +169,20 @@ void CLabelPrinter::DrawLabelFrame(Canvas& dc, int x, int y, int boxes, int mode
     const bool has2 = written(1);
     const bool has3 = written(2);
     const bool anyText = has1 || has2 || has3;
+    // A line too long for the first box is made smaller, down to half its height, then cut.
+    const auto title = [&dc, x, y](int dx, int height, const std::string& text) {
+        const FittedLine line = FitLabelLine("Arial", height, height / 2, text,
+                                             kTitleBoxDepth - kTitleTop - kLabelTextInset);
+        dc.selectFont(TextFont("Arial", line.height, 800, 900));
+        dc.textOut(x + dx, y - kTitleTop, line.text);
+    };
     if (has3) {
-        dc.selectFont(TextFont("Arial", 42, 800, 900));
-        dc.textOut(x + 80, y - 15, tile->m_Lines[2]);
+        title(80, 42, tile->m_Lines[2]);
     } else if (anyText) {
-        dc.selectFont(TextFont("Arial", 24, 800, 900));
         if (has1)
-            dc.textOut(x + 100, y - 15, tile->m_Lines[0]);
+            title(100, 24, tile->m_Lines[0]);
         if (has2)
-            dc.textOut(x + 50, y - 15, tile->m_Lines[1]);
+            title(50, 24, tile->m_Lines[1]);
     }
     if (mode == 0) {
         if (!anyText) {
@@ -181,7 +190,7 @@ void CLabelPrinter::DrawLabelFrame(Canvas& dc, int x, int y, int boxes, int mode
             dc.lineTo(x + 110, y - 92);
         }
         dc.selectFont(TextFont("Arial", 18, 800, 900));
-        const int at = y - 115;
+        const int at = y - kWriteInDepth;
         const int spans[3][2] = {{150, 200}, {240, 570}, {610, 840}};
         for (const auto& s : spans) {
             dc.moveTo(x + s[0], at);

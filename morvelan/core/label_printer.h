@@ -131,7 +131,7 @@ private:
     // The station of the selected tile and the tile's index in it; null when none is selected.
     const CStation* SelectedStation(int& index);
     void PrintStation(const CStation& station, int boxes);
-    void PrintTileLabel(CModuleTile& tile, int boxes);
+    void PrintTileLabel(CModuleTile& tile, int boxes, bool secondOfPair = false);
     void DrawLayoutLine(Canvas& dc, const std::string& line, int y0);
     void Fail(const std::string& reason);
 

@@ -44,6 +44,9 @@ struct LabelContext {
     int pageLimit = 0; // printable height of the page (0.1 mm)
     int direction = 1; // print direction: 1 turns rotated texts by 90, else by -90 degrees
     CModuleTile* tile = nullptr;
+    // A board label covers half of its pair's label: the first board the upper half, down to
+    // the write-in line, the second (printed a label step lower) the lower half.
+    bool secondOfPair = false;
     std::array<std::string, 3> lines;   // the tile's label lines ETKL1 .. ETKL3
     std::array<std::string, 6> sliders; // the tile's slider label lines SCHIEBERL1 .. 6
 };

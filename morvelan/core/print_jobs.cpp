@@ -75,7 +75,7 @@ const CStation* CLabelPrinter::SelectedStation(int& index) {
     return nullptr;
 }
 
-void CLabelPrinter::PrintTileLabel(CModuleTile& tile, int boxes) {
+void CLabelPrinter::PrintTileLabel(CModuleTile& tile, int boxes, bool secondOfPair) {
     boxes_ = boxes;
     const CModuleDescription* description = tile.Description();
     if (!description) {
@@ -84,6 +84,7 @@ void CLabelPrinter::PrintTileLabel(CModuleTile& tile, int boxes) {
     }
     LabelContext label = tile.Labels();
     label.pageLimit = state_.printableHeight;
+    label.secondOfPair = secondOfPair;
     tile.Module().PrintLabel(dc_, boxes, state_.y, *description, label);
 }
 
@@ -103,7 +104,7 @@ void CLabelPrinter::PrintStation(const CStation& station, int boxes) {
                 DrawLabelFrame(dc_, 20, state_.y, boxes, 0, &tile);
             PrintTileLabel(tile, boxes);
         } else {
-            PrintTileLabel(tile, 0);
+            PrintTileLabel(tile, 0, true);
             EnsurePageSpace(state_.y);
         }
     }
@@ -152,7 +153,7 @@ PrintResult CLabelPrinter::PrintModuleLabels(int wantedPage, int boxes, int prev
                 DrawLabelFrame(dc_, 20, state_.y, boxes, 0, &lead);
             PrintTileLabel(lead, boxes);
             if (CModuleTile* second = station->Tile(first + 1))
-                PrintTileLabel(*second, 0);
+                PrintTileLabel(*second, 0, true);
             else
                 state_.y -= kLabelStep;
         }

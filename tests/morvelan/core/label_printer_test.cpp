@@ -4,6 +4,7 @@
 #include "module_test_util.h"
 
 #include "morvelan/core/label_printer.h"
+#include "morvelan/core/label_text.h"
 #include "morvelan/core/module_tile.h"
 #include "morvelan/core/morvelan_doc.h"
 #include "platform/clock.h"
@@ -211,6 +212,24 @@ TEST_F(LabelLayoutTest, LabelFrameBoxesTextsAndWriteInLines) {
     EXPECT_EQ(texts[0].text, "third");
     EXPECT_EQ(texts[0].from, (mv::POINT{100, -115}));
     EXPECT_EQ(texts[0].state.font.height, -42);
+
+    // A line too long for the first box is made smaller, then cut at the box's foot.
+    for (const std::string& line : {std::string("Conveyor belt 12"), std::string(40, 'W')}) {
+        dc_.clear();
+        tile.m_Lines = {line, "", ""};
+        p.DrawLabelFrame(dc_, 20, -100, 1, 0, &tile);
+        texts = dc_.callsOf(DrawOp::TextOut);
+        ASSERT_EQ(texts.size(), 1u);
+        const int height = -texts[0].state.font.height;
+        EXPECT_LT(height, 24);
+        EXPECT_GE(height, 12);
+        EXPECT_EQ(line.rfind(texts[0].text, 0), 0u);
+        EXPECT_LE(mv::LabelTextWidth("Arial", height, texts[0].text), 185 - 15 - 5) << line;
+        if (texts[0].text.size() < line.size()) { // cut after the last character that fits
+            EXPECT_GT(mv::LabelTextWidth("Arial", 12, line.substr(0, texts[0].text.size() + 1)),
+                      185 - 15 - 5);
+        }
+    }
 }
 
 TEST_F(LabelLayoutTest, HeaderFooterAndNextPrintPage) {

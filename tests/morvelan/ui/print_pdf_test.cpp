@@ -1,20 +1,23 @@
 // Real prints of the sample project into PDF files: in every mode, with one and two copies, on
 // A4 and on a user paper, page k of the print holds the words the preview draws for page k,
 // the PDF has as many pages as the preview counts, and its title and page size are right.
+// Read back with poppler (pdftotext -bbox), the words of the boards' labels never stand on
+// each other or outside their label, and each board's own lines stand small in its half.
 #include "print_test_util.h"
 
 #include "../core/fixtures/doc_test_util.h"
+#include "morvelan/core/label_geometry.h"
 #include "morvelan/core/paper_sizes.h"
 #include "morvelan/ui/module_dialog_seams.h"
 #include "morvelan/ui/page_view.h"
 #include "morvelan/ui/print_commands.h"
 #include "morvelan/ui/print_preview_dlg.h"
 #include "morvelan/ui/printer_list.h"
+#include "platform/recording_canvas.h"
 #include "xui/command.h"
 #include "xui/font_map.h"
 #include "xui/qt_text.h"
 #include "xui/window_class.h"
-#include "platform/recording_canvas.h"
 
 #include <optional>
 #include <QFontMetricsF>
@@ -26,6 +29,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -64,6 +68,57 @@ std::string InfoLine(const std::string& info, const std::string& key) {
     std::string v = info.substr(at + key.size() + 1, end - at - key.size() - 1);
     v.erase(0, v.find_first_not_of(' '));
     return v;
+}
+
+// One unit of the labels (0.1 mm) in PDF points, and what a box may differ by rounding.
+constexpr double kPoints = 72.0 / 254.0;
+constexpr double kSlack = 0.3;
+
+struct Word {
+    std::string text;
+    double left, top, right, bottom; // points, y downwards from the page's top
+};
+
+// The words of every page of a PDF file with their boxes.
+std::vector<std::vector<Word>> PdfWords(const std::string& pdf) {
+    std::vector<std::vector<Word>> pages;
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">(.*)</word>)re");
+    std::istringstream in(Shell("pdftotext -bbox '" + pdf + "' - 2>/dev/null"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (line.find("<page ") != std::string::npos)
+            pages.emplace_back();
+        else if (std::regex_search(line, m, word) && !pages.empty())
+            pages.back().push_back(
+                {m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return pages;
+}
+
+// A rectangle in label units (y up) as points on the page (y down).
+struct Area {
+    double left, top, right, bottom;
+    bool Holds(const Word& w) const {
+        return w.left >= left - kSlack && w.right <= right + kSlack && w.top >= top - kSlack &&
+               w.bottom <= bottom + kSlack;
+    }
+};
+Area AreaOf(int left, int top, int right, int bottom) {
+    return {left * kPoints, -top * kPoints, right * kPoints, -bottom * kPoints};
+}
+
+bool Overlap(const Word& a, const Word& b) {
+    return std::min(a.right, b.right) - std::max(a.left, b.left) > kSlack &&
+           std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > kSlack;
+}
+
+std::string Describe(const Word& w) {
+    std::ostringstream s;
+    s << '"' << w.text << "\" (" << w.left / kPoints << ", " << -w.top / kPoints << ") - ("
+      << w.right / kPoints << ", " << -w.bottom / kPoints << ")";
+    return s.str();
 }
 
 class PrintToPdf : public ::testing::Test {
@@ -114,15 +169,35 @@ protected:
                 out += c;
         return out;
     }
-    // What a job draws on its first page.
-    mv::RecordingCanvas Recorded(int mode) {
+    // What a job draws on a page of A4.
+    mv::RecordingCanvas Recorded(int mode, int page = 1) {
         mv::RecordingCanvas dc;
         dc.setMapMode(mv::MM_LOMETRIC);
         mv::PreviewSink sink;
         env_.session->state.printableHeight = 2970;
         mv::CLabelPrinter printer(dc, sink, env_.session->state, env_.session->Context());
-        printer.Run(mode, 1, 1, 1, 1, 2970);
+        printer.Run(mode, page, 1, 1, 1, 2970);
         return dc;
+    }
+    // The tops of the pairs' label frames on each page of a job (found by their write-in
+    // lines).
+    std::vector<std::vector<int>> PairTops(int mode, int pages) {
+        std::vector<std::vector<int>> tops(static_cast<std::size_t>(pages));
+        for (int page = 1; page <= pages; ++page) {
+            for (const mv::DrawCall& c : Recorded(mode, page).callsOf(mv::DrawOp::Line))
+                if (c.from.y == c.to.y && c.from.x == mv::kLabelFrameLeft + 150 &&
+                    c.to.x == mv::kLabelFrameLeft + 200)
+                    tops[static_cast<std::size_t>(page - 1)].push_back(c.from.y +
+                                                                       mv::kWriteInDepth);
+        }
+        return tops;
+    }
+    // The words of each page of a whole print of a job on A4, with the frames drawn.
+    std::vector<std::vector<Word>> PrintedWords(int mode) {
+        std::filesystem::remove(pdf_);
+        EXPECT_EQ(env_.session->Print(mode, 1, 1, mv::PaperSize(mv::kPaperA4, 0, 0)),
+                  PrintOutcome::Done);
+        return PdfWords(pdf_);
     }
 
     printtest::Environment env_;
@@ -326,6 +401,89 @@ TEST_F(PrintToPdf, ChosenPdfNameGetsItsSuffix) {
     EXPECT_EQ(asked[0].defaultExtension, "pdf");
     EXPECT_TRUE(std::filesystem::exists(env_.dir + "/labels.pdf"));
     EXPECT_FALSE(std::filesystem::exists(env_.dir + "/labels"));
+}
+
+TEST_F(PrintToPdf, LabelWordsStayApartInsideTheirLabelsAndBoardLinesInTheirHalf) {
+    env_.session->selectedTile = [this] { return doc_.Station(0)->Tile(3); };
+    // Each pair's first board gives the frame its lines; both boards print their own small.
+    CStation& station = *doc_.Station(0);
+    ASSERT_GE(station.TileCount(), 7);
+    station.Tile(1)->m_Lines = {"24V DC", "Zaehler Band", " "};
+    station.Tile(2)->m_Lines = {"AO Stellwerte", "Halle 2", "Linie 7"};
+    station.Tile(3)->m_Lines = {"Foerderbandlinks", "B", "Lager West Tor 1234567"};
+    station.Tile(4)->m_Lines = {"WWWWWWWWWWWWWWWWWWWWWWWW", "MMMM MMMM MMMM", "x"};
+    station.Tile(5)->m_Lines = {"Pumpe", "", ""};
+    station.Tile(6)->m_Lines = {"Ventil", "", ""};
+    // The small copies, by board: its own half of its pair's label.
+    struct Small {
+        int tile;
+        const char* word;
+    };
+    const Small small[] = {{1, "24V"},   {1, "Zaehler"}, {2, "Stellwerte"},
+                           {2, "Halle"}, {2, "Linie"},   {6, "Ventil"}};
+
+    for (const int mode : {mv::kPrintProjectLabels, mv::kPrintModuleLabels}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        const auto pages = PrintedWords(mode);
+        ASSERT_FALSE(pages.empty());
+        const auto tops = PairTops(mode, static_cast<int>(pages.size()));
+        ASSERT_EQ(tops.size(), pages.size());
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            // The words of the pairs' labels, by index, with their label's top (the
+            // controllers' labels are their layout files' own).
+            const std::vector<Word>& all = pages[p];
+            std::vector<std::pair<std::size_t, int>> mine;
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                const double middle = -(all[i].top + all[i].bottom) / 2 / kPoints;
+                for (int top : tops[p])
+                    if (middle <= top && middle >= top - 2 * mv::kLabelStep)
+                        mine.emplace_back(i, top);
+            }
+            for (const auto& [i, top] : mine)
+                for (std::size_t j = 0; j < all.size(); ++j)
+                    EXPECT_TRUE(i == j || !Overlap(all[i], all[j]))
+                        << Describe(all[i]) << " on " << Describe(all[j]);
+            for (const auto& [i, top] : mine) {
+                const Word& w = all[i];
+                const int x = mv::kLabelFrameLeft;
+                EXPECT_TRUE(
+                    AreaOf(x, top, x + mv::kNameBoxRight, top - 2 * mv::kLabelStep).Holds(w))
+                    << Describe(w) << " leaves its label at " << top;
+                // Within the second and third box every word keeps to one half.
+                for (const auto& [left, right] : {std::pair{mv::kLineBoxLeft, mv::kLineBoxRight},
+                                                  std::pair{mv::kPinBoxLeft, mv::kPinBoxRight}}) {
+                    if (!AreaOf(x + left, top, x + right, top - mv::kBoxDepth).Holds(w))
+                        continue;
+                    const int line = top - mv::kWriteInDepth;
+                    EXPECT_TRUE(AreaOf(x + left, top, x + right, line + 2).Holds(w) ||
+                                AreaOf(x + left, line - 2, x + right, top - mv::kBoxDepth).Holds(w))
+                        << Describe(w) << " crosses the write-in line at " << line;
+                }
+            }
+        }
+        if (mode != mv::kPrintProjectLabels)
+            continue;
+        // The boards' own lines: small, in the second box, in the board's half.
+        ASSERT_GE(tops[0].size(), 3u) << "three pairs";
+        for (const Small& s : small) {
+            const int pairTop = tops[0][static_cast<std::size_t>((s.tile - 1) / 2)];
+            const bool second = s.tile % 2 == 0;
+            const int x = mv::kLabelFrameLeft;
+            const Area half = second ? AreaOf(x + mv::kLineBoxLeft, pairTop - mv::kWriteInDepth,
+                                              x + mv::kLineBoxRight, pairTop - mv::kBoxDepth)
+                                     : AreaOf(x + mv::kLineBoxLeft, pairTop, x + mv::kLineBoxRight,
+                                              pairTop - mv::kWriteInDepth);
+            const bool found = std::any_of(pages[0].begin(), pages[0].end(), [&](const Word& w) {
+                return w.text == s.word && half.Holds(w);
+            });
+            EXPECT_TRUE(found) << s.word << " of board " << s.tile;
+        }
+        // A line too long for its box is made smaller and cut, never left out.
+        bool cut = false;
+        for (const Word& w : pages[0])
+            cut = cut || (w.text.rfind("WWWW", 0) == 0 && w.text.size() < 24);
+        EXPECT_TRUE(cut);
+    }
 }
 
 TEST(SystemPrinters, CupsQueuesComeFirst) {
