@@ -40,8 +40,11 @@ CModuleTile* CDocHooks::SelectedTile() {
 }
 
 void CDocHooks::RefreshFrame() {
-    if (app_.m_pFrame)
-        app_.m_pFrame->UpdateTitle();
+    if (!app_.m_pFrame)
+        return;
+    app_.m_pFrame->UpdateTitle();
+    if (app_.m_pFrame->Tree())
+        app_.m_pFrame->Tree()->ShowTitle();
 }
 
 void CDocHooks::AddToRecentFileList(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "morvelan/ui/language_dlg.h"
 
+#include "morvelan/ui/qt_translation.h"
 #include "xui/bitmaps.h"
 #include "xui/message_dlg.h"
 #include "xui/qt_text.h"
@@ -64,6 +65,7 @@ void CLanguageDlg::OnOK() {
     const std::string chosen = combo() != nullptr ? xui::toCp1252(combo()->currentText()) : "";
     EndDialog(mv::IDOK);
     language_.Load(chosen);
+    UseQtTranslation(language_.LanguageName());
     xui::MessageRequest msg;
     msg.line1 = "Please restart software to use new language";
     msg.caption = "Language";

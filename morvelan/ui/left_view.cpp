@@ -108,6 +108,11 @@ void CLeftView::Clear() {
     blockSignals(blocked);
 }
 
+void CLeftView::ShowTitle() {
+    if (QTreeWidgetItem* root = topLevelItem(0))
+        root->setText(0, xui::fromCp1252(frame_.Doc().m_Title));
+}
+
 void CLeftView::FillTree() {
     CMorvelanDoc& doc = frame_.Doc();
     filling_ = true;

@@ -28,6 +28,8 @@ public:
 
     // Rebuilds all items from the document; the selection is cleared.
     void FillTree();
+    // The root shows the document's title again (after it was saved under a new name).
+    void ShowTitle();
     // Deletes every item and forgets the selection, without selection notifications.
     void Clear();
     // Selects the item of a tile; nothing when none shows it.

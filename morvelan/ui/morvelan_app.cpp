@@ -15,6 +15,7 @@
 #include "morvelan/online/online_modul_data.h"
 #include "morvelan/ui/print_session.h"
 #include "morvelan/ui/program_icon.h"
+#include "morvelan/ui/qt_translation.h"
 #include "morvelan/ui/start_dlg.h"
 #include "platform/ini_file.h"
 #include "platform/settings_store.h"
@@ -32,6 +33,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -54,6 +56,34 @@ std::string DocumentOpenFailure(const std::string& path) {
     if (::access(path.c_str(), R_OK) != 0)
         return std::strerror(errno);
     return "No application is associated with the specified file for this operation.";
+}
+
+// The main window's first size, where the screen has room for it.
+constexpr QSize kMainWindowSize(1024, 700);
+
+// Keeps a window with its frame inside the available area of its screen (without panels and
+// docks): the first size, or less, and moved inside where it stands out.
+void FitIntoScreen(QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        window.resize(kMainWindowSize);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QSize room = area.size().shrunkBy(margins).expandedTo(QSize(1, 1));
+    const QSize wanted = window.isVisible() ? inner.size() : kMainWindowSize;
+    window.resize(wanted.boundedTo(room));
+    const QRect placed = window.frameGeometry();
+    const QPoint last(std::max(area.left(), area.right() + 1 - placed.width()),
+                      std::max(area.top(), area.bottom() + 1 - placed.height()));
+    const QPoint at(std::clamp(placed.left(), area.left(), last.x()),
+                    std::clamp(placed.top(), area.top(), last.y()));
+    if (at != placed.topLeft())
+        window.move(at);
 }
 
 // The program's message dialog with the error symbol, OK only.
@@ -168,6 +198,7 @@ CMorvelanApp::~CMorvelanApp() {
     if (m_DocHooks)
         mv::setDocHooks(nullptr);
     mv::setDibMessageSink(nullptr);
+    morvelan::UseQtTranslation(std::string());
 }
 
 std::string CMorvelanApp::VersionText() const {
@@ -187,6 +218,7 @@ int CMorvelanApp::InitInstance(int argc, const char* const* argv) {
         return 0;
     }
     m_SettingsRead = true;
+    morvelan::UseQtTranslation(m_Language.LanguageName());
     setModuleDescriptionContext({m_ProgramDir, m_Language.LanguageName()});
     ReadIniSettings();
 
@@ -233,15 +265,18 @@ int CMorvelanApp::InitInstance(int argc, const char* const* argv) {
         return 0;
     }
     m_pMainWnd = m_MainWindow.get();
-    m_pMainWnd->resize(1024, 700);
+    FitIntoScreen(*m_pMainWnd);
     if (!m_OpenProject)
         m_OpenProject = [this](const std::string& path) {
             return m_pFrame && m_pFrame->OpenDocumentFile(path);
         };
-    if (m_Ini.maximised == 1)
+    if (m_Ini.maximised == 1) {
         m_pMainWnd->showMaximized();
-    else
+    } else {
         m_pMainWnd->show();
+        // The window manager's frame is known once the window shows.
+        QTimer::singleShot(0, m_pMainWnd, [this] { FitIntoScreen(*m_pMainWnd); });
+    }
 
     RunStartDialog();
     if (m_EndRequested)

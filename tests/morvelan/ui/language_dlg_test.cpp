@@ -1,6 +1,7 @@
 // The language dialog: fills its list from the file, takes its texts from the table, loads
 // the chosen language on OK and tells the user to restart; Cancel changes nothing.
 #include "morvelan/ui/language_dlg.h"
+#include "morvelan/ui/qt_translation.h"
 #include "tests/xui/xbase_test_support.h"
 #include "xui/message_dlg.h"
 
@@ -98,6 +99,10 @@ TEST_F(LanguageDialog, OkLoadsTheChoiceAndAsksForARestart) {
     EXPECT_EQ(messages_[0].bitmapId, 159);
     EXPECT_EQ(messages_[0].buttonMode, 0);
     EXPECT_EQ(messages_[0].captionColor, 0x800000u);
+    // Qt's own texts follow at once.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+    morvelan::UseQtTranslation("English");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }
 
 TEST_F(LanguageDialog, CancelChangesNothing) {

@@ -224,6 +224,7 @@ TEST_F(FrameTest, InsertsSpecialBoardsAndDeletesBoardsAndStations) {
     app_->m_ChooseSaveFile = [&](const std::string&, const std::string&) { return saved; };
     ASSERT_TRUE(frame().OnCommand(ID_FILE_SAVE_AS));
     EXPECT_EQ(frame().windowTitle(), "saved.mvl - morvelan");
+    EXPECT_EQ(tree().topLevelItem(0)->text(0), "saved.mvl") << "the tree's root names it too";
     EXPECT_EQ(mv::iniReadString(saved, "M0P3", "K2271", "", 16), "TRUE");
     ASSERT_TRUE(frame().OpenDocumentFile(saved));
     EXPECT_EQ(station(0).TileCount(), boards + 2);

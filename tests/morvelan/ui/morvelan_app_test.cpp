@@ -9,6 +9,9 @@
 #include "xui/message_dlg.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -95,6 +98,16 @@ TEST_F(MorvelanStart, StartsWithTheSampleInstallationAndWritesTheUserStoreAtExit
     EXPECT_EQ(app_->m_ProgramDir, prog_);
     ASSERT_NE(app_->m_pMainWnd, nullptr);
     EXPECT_EQ(app_->m_pMainWnd->windowTitle(), "- - morvelan") << "a new project's title";
+    // The window and its status bar stay on a screen smaller than the first size.
+    QApplication::processEvents();
+    const QRect area = app_->m_pMainWnd->screen()->availableGeometry();
+    const QRect frame = app_->m_pMainWnd->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << area.width() << "x" << area.height();
+    EXPECT_TRUE(app_->m_pMainWnd->width() == 1024 || frame.width() == area.width());
+    EXPECT_TRUE(app_->m_pMainWnd->height() == 700 || frame.height() == area.height());
+    EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(),
+              "Cancel")
+        << "Qt's own texts in English";
     // The start dialog has read the whole sample catalogue.
     EXPECT_GT(app_->m_Catalogue.GetSize(), 10);
     EXPECT_GE(app_->m_Catalogue.FindByName("X740"), 0);
@@ -186,6 +199,10 @@ TEST_F(MorvelanStart, SmallStartDialogAndGermanTexts) {
     const int d = app_->m_Catalogue.FindByName("D2110");
     ASSERT_GE(d, 0);
     EXPECT_EQ(app_->m_Catalogue[d]->m_DisplayName, "16 digitale Eing\xE4nge 24 V DC");
+    // Qt's own buttons and file dialogs speak German too.
+    EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(),
+              "Abbrechen");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Suchen in:");
     app_->ExitInstance();
 }
 

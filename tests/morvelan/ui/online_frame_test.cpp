@@ -250,7 +250,8 @@ TEST_F(OnlineFrameTest, RefusalsAndTheUnknownModulePath) {
     select(&tile(0, 0));
     station_.setControllerId(0x0720);
     ASSERT_TRUE(run(ID_DEBUG));
-    EXPECT_EQ(lines(), (Strings{"The station does not match the controller"}));
+    EXPECT_EQ(lines(), (Strings{"The station does not match the controller, or the controller "
+                                "cannot be reached"}));
     EXPECT_EQ(app_->m_Online, 0);
     EXPECT_EQ(frame().DebugFlag(), 0);
     EXPECT_TRUE(frame().IsCommandEnabled(ID_AUTO_ONLINE));
@@ -421,7 +422,8 @@ TEST_F(OnlineFrameTest, DialogsAndMessagesWaitingForTheUserShowTheNormalCursor) 
     ASSERT_TRUE(run(ID_DEBUG));
     mv::docHooks().SetUnknownModule(false);
     EXPECT_EQ(modal_, (Strings{"morvelan::CIpPortDlg normal", "morvelan::CModuleUploadDlg normal",
-                               "The station does not match the controller normal",
+                               "The station does not match the controller, or the controller "
+                               "cannot be reached normal",
                                "Write the project's configuration into the controller? normal",
                                "morvelan::CControllerOnlineDlg normal"}));
     // Every wait cursor that ended after a dialog was showing again by then.
