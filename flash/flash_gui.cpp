@@ -1,11 +1,15 @@
 #include "flash/flash_gui.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
-#include <xcb/xcb.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace flash {
 
@@ -16,6 +20,9 @@ CheckDialogFn g_CheckDialog = nullptr;
 // The one QApplication, made by the first window and ended by the WindowSession.
 std::unique_ptr<QApplication> g_Application;
 
+// Exit status of the trial when Qt could not start its platform.
+constexpr int kNoPlatform = 3;
+
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -25,13 +32,40 @@ bool PlatformIs(const char* platform, const char* name) {
     return std::strncmp(platform, name, std::strlen(name)) == 0;
 }
 
-// Whether the X display named by DISPLAY takes a connection (Qt's X platform aborts the
-// program when it does not).
-bool XDisplayAnswers() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
+void EndTrialOnFatal(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type == QtFatalMsg) {
+        ::_exit(kNoPlatform);
+    }
+}
+
+// Whether Qt starts its window system here. Where the platform Qt picks cannot start (no
+// server behind DISPLAY, a screen the X server does not have, a Wayland display Qt cannot
+// use or does not pick at all) Qt ends the program on the spot, so a child process with the
+// same environment and arguments tries it first.
+bool QtPlatformStarts(int argc, char** argv) {
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return false;
+    }
+    if (child == 0) {
+        // Qt's complaints stay out of the console: the run prints its console form instead.
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+        }
+        ::unsetenv("SESSION_MANAGER"); // the trial is no session client
+        qInstallMessageHandler(&EndTrialOnFatal);
+        int trialArgc = argc;
+        const QGuiApplication trial(trialArgc, argv);
+        ::_exit(0); // no exit handlers, no buffers of the parent written twice
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void EnsureApplication(int& argc, char** argv) {
@@ -42,15 +76,18 @@ void EnsureApplication(int& argc, char** argv) {
 
 } // namespace
 
-bool HasDisplay() {
+bool HasDisplay(int argc, char** argv) {
+    if (QGuiApplication::instance()) {
+        return true;
+    }
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && (PlatformIs(platform, "offscreen") || PlatformIs(platform, "minimal"))) {
         return false;
     }
-    if (IsSet("DISPLAY") && (!platform || !*platform || PlatformIs(platform, "xcb"))) {
-        return XDisplayAnswers();
+    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+        return false;
     }
-    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+    return QtPlatformStarts(argc, argv);
 }
 
 void SetHistoryDialog(HistoryDialogFn dialog) {
@@ -62,7 +99,7 @@ void SetCheckDialog(CheckDialogFn dialog) {
 }
 
 bool ShowHistoryWindow(int& argc, char** argv, const HistoryContent& content) {
-    if (!g_HistoryDialog || !HasDisplay()) {
+    if (!g_HistoryDialog || !HasDisplay(argc, argv)) {
         return false;
     }
     EnsureApplication(argc, argv);
@@ -71,7 +108,7 @@ bool ShowHistoryWindow(int& argc, char** argv, const HistoryContent& content) {
 }
 
 bool ShowCheckWindow(int& argc, char** argv, CX740FlashApp& app) {
-    if (!g_CheckDialog || !HasDisplay()) {
+    if (!g_CheckDialog || !HasDisplay(argc, argv)) {
         return false;
     }
     EnsureApplication(argc, argv);

@@ -8,10 +8,10 @@ namespace flash {
 
 class CX740FlashApp;
 
-// True when a window can be shown: Qt is not told to draw offscreen or on no screen at all, and
-// the display it would draw on is there. An X display named by DISPLAY must take a connection;
-// without DISPLAY a set WAYLAND_DISPLAY is taken as it stands.
-bool HasDisplay();
+// True when a window can be shown: Qt is not told to draw offscreen or on no screen at all, a
+// display is named (DISPLAY or WAYLAND_DISPLAY), and the window system Qt picks with these
+// arguments really starts (tried in a child process, as Qt ends a program where it does not).
+bool HasDisplay(int argc, char** argv);
 
 // The dialogs the windows are built from; without one the window is not shown.
 using HistoryDialogFn = void (*)(const HistoryContent& content);
