@@ -66,8 +66,8 @@ std::shared_ptr<CPortLink> CPortwireApp::FindKey(const LinkKey& key) const {
     return nullptr;
 }
 
-bool CPortwireApp::Opening(const LinkKey& key) const {
-    return std::find(opening_.begin(), opening_.end(), key) != opening_.end();
+bool CPortwireApp::Busy(const LinkKey& key) const {
+    return std::find(busy_.begin(), busy_.end(), key) != busy_.end();
 }
 
 void CPortwireApp::ShowStatus(const char* line) {
@@ -89,11 +89,11 @@ std::shared_ptr<CPortLink> CPortwireApp::NewLink(std::uint32_t noHandleError, co
     return link;
 }
 
-void CPortwireApp::EndOpening(const LinkKey& key, std::shared_ptr<CPortLink> link) {
+void CPortwireApp::EndBusy(const LinkKey& key, std::shared_ptr<CPortLink> link) {
     std::lock_guard<std::mutex> table(tableMutex_);
-    opening_.erase(std::find(opening_.begin(), opening_.end(), key));
+    busy_.erase(std::find(busy_.begin(), busy_.end(), key));
     // The waiting opens look again once the table is unlocked, whatever happens below.
-    openingEnded_.notify_all();
+    busyEnded_.notify_all();
     if (link)
         links_.push_back({key, std::move(link)});
 }
@@ -104,14 +104,14 @@ std::uint32_t CPortwireApp::OpenKeyed(const LinkKey& key, std::uint32_t noHandle
         std::shared_ptr<CPortLink> found;
         {
             std::unique_lock<std::mutex> table(tableMutex_);
-            openingEnded_.wait(table, [&] { return !Opening(key); });
+            busyEnded_.wait(table, [&] { return !Busy(key); });
             found = FindKey(key);
             if (found && !revive) {
                 found->AddReference();
                 return found->Handle();
             }
             if (!found)
-                opening_.push_back(key);
+                busy_.push_back(key);
         }
         if (!found) {
             // The slow part runs outside the table lock; opens of the same key wait for it.
@@ -119,11 +119,11 @@ std::uint32_t CPortwireApp::OpenKeyed(const LinkKey& key, std::uint32_t noHandle
             try {
                 link = NewLink(noHandleError, open);
             } catch (...) {
-                EndOpening(key, nullptr);
+                EndBusy(key, nullptr);
                 throw;
             }
             const std::uint32_t handle = link ? link->Handle() : 0;
-            EndOpening(key, std::move(link));
+            EndBusy(key, std::move(link));
             return handle;
         }
         {
@@ -179,6 +179,7 @@ std::uint32_t CPortwireApp::OpenNet(std::uint32_t ipv4, int port, bool readId) {
 
 void CPortwireApp::Close(std::uint32_t handle) {
     std::shared_ptr<CPortLink> closing;
+    LinkKey key;
     {
         std::lock_guard<std::mutex> table(tableMutex_);
         const auto it = FindEntry(handle);
@@ -189,13 +190,22 @@ void CPortwireApp::Close(std::uint32_t handle) {
         if (it->link->DropReference() > 0)
             return;
         closing = std::move(it->link);
+        key = it->key;
         links_.erase(it);
+        // The port stays taken until it is given back: an open of it waits, then opens afresh.
+        busy_.push_back(key);
     }
     // A request another thread still runs on the link ends first; one that found the link
     // before it left the table and comes after fails as on an unknown handle. The object goes
     // with the last thread that holds it.
-    std::lock_guard<std::mutex> exclusive(closing->Exclusive());
-    closing->Close();
+    try {
+        std::lock_guard<std::mutex> exclusive(closing->Exclusive());
+        closing->Close();
+    } catch (...) {
+        EndBusy(key, nullptr);
+        throw;
+    }
+    EndBusy(key, nullptr);
 }
 
 } // namespace portwire

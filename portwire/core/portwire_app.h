@@ -80,27 +80,29 @@ private:
     };
 
     // The open link of key counted once more (after `revive`, when given, made it usable), or
-    // a new one kept when `open` succeeds on it. One open per key runs at a time: a second
-    // thread waits for the first one's outcome, so both share the link it opened.
+    // a new one kept when `open` succeeds on it. One open or close per key runs at a time: a
+    // second thread waits for the first one's outcome, so both share the link it opened, or
+    // the open finds the port given back by the close and opens it afresh.
     std::uint32_t OpenKeyed(const LinkKey& key, std::uint32_t noHandleError, const LinkStep& open,
                             const LinkStep& revive);
     // A new link under a fresh handle, opened; null when there is no handle or open fails.
     std::shared_ptr<CPortLink> NewLink(std::uint32_t noHandleError, const LinkStep& open);
-    // Ends the open of key: adds the link (when there is one) and lets waiting opens look again.
-    void EndOpening(const LinkKey& key, std::shared_ptr<CPortLink> link);
+    // Ends the open or close of key: adds the link (when there is one) and lets waiting opens
+    // look again.
+    void EndBusy(const LinkKey& key, std::shared_ptr<CPortLink> link);
     std::uint32_t OpenSerial(int comNumber, const LinkStep& open);
     // Table searches; the caller holds tableMutex_.
     std::vector<TableEntry>::iterator FindEntry(std::uint32_t handle);
     std::shared_ptr<CPortLink> FindKey(const LinkKey& key) const;
-    bool Opening(const LinkKey& key) const;
+    bool Busy(const LinkKey& key) const;
 
     mv::Clock* clock_;
     ITransportFactory* transports_;
     IMonitorSink* monitor_;
-    mutable std::mutex tableMutex_;  // guards links_, opening_ and the reference counts
+    mutable std::mutex tableMutex_;  // guards links_, busy_ and the reference counts
     std::vector<TableEntry> links_;
-    std::vector<LinkKey> opening_;  // keys whose open runs outside the lock
-    std::condition_variable openingEnded_;
+    std::vector<LinkKey> busy_;  // keys whose open or close runs outside the lock
+    std::condition_variable busyEnded_;
     std::atomic<std::uint32_t> lastError_{0};
     IStatusSink* statusSink_ = nullptr;
     StatusWindowFactory statusWindowFactory_;

@@ -1,6 +1,7 @@
 // One link used from several threads at once, over TCP and over a pseudo-terminal: every request
 // gets the station's answer to that request, never the other thread's; a link closed or opened
-// by one thread while others use or open it stays whole.
+// by one thread while others use or open it stays whole, and an open racing the last close of
+// its port gets a working link.
 #include "tests/portwire/e2e/e2e_fixture.h"
 
 #include <algorithm>
@@ -168,6 +169,66 @@ TEST_F(E2eTcp, CloseWhileOtherThreadsRequest)
         EXPECT_EQ(A_GetControllerID(h), 0);
         EXPECT_EQ(A_GetLastError(), 0x0100);
     }
+}
+
+// The last close of a link and an open of its port at the same moment, again and again: the open
+// either counts the old link once more (the close then leaves it open) or comes after the close
+// and opens the port afresh. Then the close that must wait for a request still running on the
+// link (the station keeps silent): an open meanwhile waits for it and gets a link of its own.
+// `alone` says whether the open found the old link's connection already given back.
+void closeRacingOpen(x740sim::Station& station, const std::function<LinkHandle()>& open,
+                     const std::function<bool()>& alone, int rounds)
+{
+    station.setFrameLogEnabled(false);
+    for (int round = 0; round < rounds; ++round) {
+        const LinkHandle old = open();
+        ASSERT_NE(old, 0u) << A_GetLastError();
+        std::latch start(2);
+        LinkHandle got = 0;
+        std::thread opener([&] {
+            start.arrive_and_wait();
+            got = open();
+        });
+        start.arrive_and_wait();
+        A_Close(old);
+        opener.join();
+        ASSERT_NE(got, 0u) << "round " << round << ": error " << A_GetLastError();
+        EXPECT_EQ(A_GetControllerID(got), 0x0740) << "round " << round;
+        A_Close(got);
+        EXPECT_EQ(A_GetControllerID(got), 0) << "round " << round;
+        EXPECT_EQ(A_GetControllerID(old), 0) << "round " << round;
+    }
+
+    const LinkHandle old = open();
+    ASSERT_NE(old, 0u);
+    const std::size_t before = station.frameCount();
+    station.injectFault(x740sim::Fault::silence());
+    std::thread request([old] { A_GetControllerID(old); });
+    ASSERT_TRUE(station.waitForFrames(before + 1, 5000));
+    std::thread closer([old] { A_Close(old); });
+    while (A_GetPort(old) != 0)  // out of the table, its port not yet given back
+        std::this_thread::yield();
+    const LinkHandle got = open();
+    const bool wasAlone = alone();
+    request.join();
+    closer.join();
+    ASSERT_NE(got, 0u) << "error " << A_GetLastError();
+    EXPECT_NE(got, old);
+    EXPECT_TRUE(wasAlone);
+    EXPECT_EQ(A_GetControllerID(got), 0x0740);
+    A_Close(got);
+}
+
+TEST_F(E2ePtyFast, OpenRacingTheLastCloseOfItsPortGetsAWorkingLink)
+{
+    closeRacingOpen(station, [] { return A_OpenCom(kCom, 115200); }, [] { return true; }, 200);
+}
+
+TEST_F(E2eTcp, OpenRacingTheLastCloseOfItsAddressGetsAWorkingLink)
+{
+    closeRacingOpen(
+        station, [&] { return A_OpenNet(kLoopback, server.port()); },
+        [&] { return server.connectionsOpen() == 1; }, 40);
 }
 
 } // namespace
