@@ -124,8 +124,12 @@ void CLeftView::FillTree() {
         doc.m_Title = title;
     }
     clear();
-    const QIcon head = TreeImage(kTreeImageHead);
-    const QIcon board = TreeImage(kTreeImageBoard);
+    if (headImage_.isNull() || boardImage_.isNull()) {
+        headImage_ = TreeImage(kTreeImageHead);
+        boardImage_ = TreeImage(kTreeImageBoard);
+    }
+    const QIcon& head = headImage_;
+    const QIcon& board = boardImage_;
     auto* root = new QTreeWidgetItem(this, QStringList(xui::fromCp1252(title)));
     root->setIcon(0, head);
     root->setData(0, Qt::UserRole, QVariant::fromValue<void*>(nullptr));

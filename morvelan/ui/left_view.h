@@ -5,6 +5,7 @@
 
 #include "morvelan/core/frame_update_rules.h"
 
+#include <QIcon>
 #include <QTreeWidget>
 
 #include <unordered_map>
@@ -64,4 +65,8 @@ private:
     // The item of each tile the tree shows, kept with the items: a project's close forgets
     // every tile, one by one.
     std::unordered_map<const CModuleTile*, QTreeWidgetItem*> items_;
+    // The tree images, cut from their strip once: a new picture at every fill would leave one
+    // more copy behind in Qt's pixmap cache with each paint, kept until the program ends.
+    QIcon headImage_;
+    QIcon boardImage_;
 };

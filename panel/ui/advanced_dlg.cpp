@@ -1,5 +1,6 @@
 #include "panel/ui/advanced_dlg.h"
 
+#include "panel/ui/glyph_icon.h"
 #include "panel/ui/panel_clock.h"
 #include "panel/ui/panel_templates.h"
 #include "panel/ui/prompts.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -100,22 +100,6 @@ const std::vector<ToolButtonSpec>& ToolTable() {
         {kCmdNswToModule, "Send NSW Konfiguration ", "N\xBB", 0x004080},
     };
     return table;
-}
-
-// The toolbar's pictures: a coloured tile with a short label.
-QIcon Glyph(const char* text, mv::COLORREF color) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(QRect(0, 0, 16, 16), xui::toQColor(color));
-    p.setPen(Qt::white);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(std::strlen(text) > 2 ? 7 : 9);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, xui::fromCp1252(text));
-    return QIcon(pixmap);
 }
 
 int ReadNswWarningFlag() {
@@ -205,7 +189,7 @@ bool CAdvancedDlg::CreateToolBar() {
             continue;
         }
         QAction* menuAction = Action(wanted.id);
-        QAction* action = toolbar_->addAction(Glyph(wanted.glyph, wanted.color), menuAction->text());
+        QAction* action = toolbar_->addAction(GlyphIcon(wanted.glyph, wanted.color), menuAction->text());
         action->setProperty(kIdProperty, wanted.id);
         action->setToolTip(QString::fromLatin1(wanted.tooltip));
         const int id = wanted.id;
