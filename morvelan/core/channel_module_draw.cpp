@@ -28,11 +28,12 @@ constexpr int kLampOn = 164;
 constexpr int kLampOff = 165;
 
 // Most pin-list lines printed on one label, their character height, their pitch and the
-// first line's x. Lines stand a whole character cell apart (ascent and descent of Courier New
-// are 1.133 of its height), so no line reaches into the next.
+// first line's x. The pitch is the label's fixed one; a character cell of Courier New (ascent
+// and descent are 1.133 of its height) reaches a little into the next line's cell, the glyphs
+// themselves do not.
 constexpr int kPinLines = 14;
 constexpr int kPinHeight = 18;
-constexpr int kPinPitch = 21;
+constexpr int kPinPitch = 17;
 constexpr int kPinX = mv::kPinBoxLeft + 3;
 // The board's own label lines in the second box: character height, pitch (a cell of Arial
 // is 1.117 of its height) and the first line's x.

@@ -109,10 +109,16 @@ Area AreaOf(int left, int top, int right, int bottom) {
     return {left * kPoints, -top * kPoints, right * kPoints, -bottom * kPoints};
 }
 
-bool Overlap(const Word& a, const Word& b) {
-    return std::min(a.right, b.right) - std::max(a.left, b.left) > kSlack &&
+// Two words overlap when their boxes share more than the slack; across, words may share
+// up to `across` more (neighbouring pin lines: their cells are a little wider than the pitch).
+bool Overlap(const Word& a, const Word& b, double across = 0) {
+    return std::min(a.right, b.right) - std::max(a.left, b.left) > kSlack + across &&
            std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > kSlack;
 }
+
+// How far a pin line's character cell (Courier New 18: ascent and descent 1.133 of its height)
+// reaches past the pitch of 17 into its neighbour's cell; the glyphs stay apart.
+constexpr double kPinCellOverhang = (18 * 1.133 - 17) * kPoints;
 
 std::string Describe(const Word& w) {
     std::ostringstream s;
@@ -439,10 +445,18 @@ TEST_F(PrintToPdf, LabelWordsStayApartInsideTheirLabelsAndBoardLinesInTheirHalf)
                     if (middle <= top && middle >= top - 2 * mv::kLabelStep)
                         mine.emplace_back(i, top);
             }
+            const auto inPins = [&](const Word& w, int top) {
+                const int x = mv::kLabelFrameLeft;
+                return AreaOf(x + mv::kPinBoxLeft, top, x + mv::kPinBoxRight,
+                              top - 2 * mv::kLabelStep)
+                    .Holds(w);
+            };
             for (const auto& [i, top] : mine)
-                for (std::size_t j = 0; j < all.size(); ++j)
-                    EXPECT_TRUE(i == j || !Overlap(all[i], all[j]))
+                for (std::size_t j = 0; j < all.size(); ++j) {
+                    const bool pins = inPins(all[i], top) && inPins(all[j], top);
+                    EXPECT_TRUE(i == j || !Overlap(all[i], all[j], pins ? kPinCellOverhang : 0))
                         << Describe(all[i]) << " on " << Describe(all[j]);
+                }
             for (const auto& [i, top] : mine) {
                 const Word& w = all[i];
                 const int x = mv::kLabelFrameLeft;
