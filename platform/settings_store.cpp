@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include "platform/ini_file.h"
+#include "platform/kept_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -67,16 +68,6 @@ int hexDigit(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// Creates the folders above a file (mkdir -p of its parent).
-bool makeParentFolders(const std::string& file) {
-    for (std::size_t pos = 1; (pos = file.find('/', pos)) != std::string::npos; ++pos) {
-        const std::string dir = file.substr(0, pos);
-        if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
 }
 
 } // namespace

@@ -9,6 +9,9 @@ namespace mv {
 // Dialog results and the control ids of the OK and Cancel buttons.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+// Answers of a question with Yes, No (and Cancel).
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 
 // Window styles.
 constexpr std::uint32_t WS_POPUP = 0x80000000u;

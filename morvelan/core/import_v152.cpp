@@ -67,7 +67,7 @@ int CMorvelanDoc::ImportV152(const std::string& path) {
     mv::CDescriptionReportScope reportScope;
     mv::IDocHooks& hooks = mv::docHooks();
     mv::IAppHooks& app = mv::appHooks();
-    DeleteContents();
+    BeginRead();
     hooks.InitialUpdateView();
     hooks.SetRackLayout();
 
@@ -154,5 +154,6 @@ int CMorvelanDoc::ImportV152(const std::string& path) {
     }
     hooks.SetUnknownModule(false);
     hooks.RefreshTree();
+    m_Incomplete = false;
     return 1;
 }

@@ -78,6 +78,7 @@ int CMorvelanDoc::AddModuleToGroup(std::unique_ptr<CModuleTile> tile) {
     tile->m_Station = station;
     tile->m_Slot = std::max(0, target.TileCount() - 1);
     target.Append(std::move(tile));
+    m_Modified = true;
     return 1;
 }
 
@@ -94,6 +95,7 @@ CModuleTile* CMorvelanDoc::InsertModuleAt(std::unique_ptr<CModuleTile>& tile, in
     tile->m_Slot = index - 1;
     tile->m_Station = station;
     CModuleTile* inserted = target.Insert(index, std::move(tile));
+    m_Modified = true;
     const int headWidth = target.Tile(0)->Module().width;
     for (int s = index; s < target.TileCount(); ++s) {
         CModuleTile* t = target.Tile(s);
@@ -120,6 +122,7 @@ CModuleTile* CMorvelanDoc::RemoveModuleAt(int station, int index,
                   kRackTop - hooks.VerticalScroll(), t->cx, t->cy, false);
     }
     std::unique_ptr<CModuleTile> tile = target->Take(index);
+    m_Modified = true;
     if (removed)
         *removed = std::move(tile);
     if (target->TileCount() == 0)
@@ -136,6 +139,7 @@ void CMorvelanDoc::DeleteGroup(int station) {
             later.Tile(j)->m_Station -= 1;
     }
     m_Stations.erase(m_Stations.begin() + station);
+    m_Modified = true;
 }
 
 void CMorvelanDoc::HideAllModules() {

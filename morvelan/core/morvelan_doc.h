@@ -16,6 +16,9 @@ class CModuleDescription;
 inline constexpr const char* kProjectInfo = "Morvelan";
 inline constexpr const char* kAutosaveName = "Config.mvl";
 inline constexpr const char* kDefaultMaskName = "mask.msk";
+// Language text of the question before a modified project is replaced or closed; "%1" stands
+// for the project's title.
+constexpr int kTextSaveChanges = 5021;
 // Bytes the line breaks of the comment are stored as, so that it stands on one line.
 constexpr char kStoredCr = 29;
 constexpr char kStoredLf = 26;
@@ -32,7 +35,8 @@ public:
     CMorvelanDoc(const CMorvelanDoc&) = delete;
     CMorvelanDoc& operator=(const CMorvelanDoc&) = delete;
 
-    // New project: empty texts and no stations, rack layout, unknown-module flag cleared.
+    // New project: empty texts and no stations, rack layout, unknown-module flag cleared; the
+    // project is neither modified nor incomplete.
     int OnNewDocument();
     // Reads a project file into the document (the contents are replaced). A missing file gives
     // an empty project. 1 on success; 0 when the file holds a type name the catalogue lacks
@@ -51,9 +55,25 @@ public:
     // the project was written.
     int OnFileSave();
     int OnFileSaveAs();
-    // Closing: Config.mvl when LOADLAST is 1, the mask file when no mask name was given (both
-    // skipped while the unknown-module flag is set), then the contents are deleted.
+    // Closing: Config.mvl when LOADLAST is 1 (not while the project is incomplete), the mask
+    // file when no mask name was given (both skipped while the unknown-module flag is set),
+    // then the contents are deleted. Where the program folder cannot be written, both files
+    // go to the per-user data folder (platform/kept_files.h).
     void OnCloseDocument();
+
+    // The modified flag: set by every change of the project, cleared when the project is made
+    // new, read from a file (opened or imported) or saved by the user.
+    bool IsModified() const { return m_Modified; }
+    void SetModifiedFlag(bool modified = true) { m_Modified = modified; }
+    // Before a command replaces or ends a modified project: asks "Save changes to <title>?".
+    // Yes saves (Save As without a path), No goes on without saving. True when the command may
+    // go on: the project is unmodified, was saved, or the answer was No. False on Cancel and
+    // when the save was refused, cancelled or failed: the project stays as it is.
+    bool SaveModified();
+    // A read that replaced the contents and stopped partway (an open, a refused or damaged
+    // import) leaves the project incomplete until the user saves it, starts a new one or reads
+    // a file whole: the closing does not keep it as Config.mvl then.
+    bool IsIncomplete() const { return m_Incomplete; }
     void DeleteContents();
 
     // Station operations.
@@ -128,7 +148,14 @@ private:
     bool SaveAllowed();
     int SaveAsTo(const std::string& path);
 
+    // Starts a read that replaces the contents: not modified, incomplete until it completes.
+    void BeginRead();
+    // The user's save wrote the project: neither modified nor incomplete.
+    void Saved();
+
     std::vector<std::unique_ptr<CStation>> m_Stations;
+    bool m_Modified = false;
+    bool m_Incomplete = false;
 };
 
 // The comment as it stands in the project file, and back.

@@ -7,7 +7,9 @@
 #include "morvelan/core/morvelan_doc_hooks.h"
 #include "morvelan/core/param_number.h"
 #include "platform/ini_file.h"
+#include "platform/kept_files.h"
 #include "platform/win_path.h"
+#include "platform/win_styles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,6 +81,8 @@ int CMorvelanDoc::OnNewDocument() {
     DeleteContents();
     m_PathName.clear();
     m_Title.clear();
+    m_Modified = false;
+    m_Incomplete = false;
     mv::IDocHooks& hooks = mv::docHooks();
     hooks.InitialUpdateView();
     hooks.SetRackLayout();
@@ -202,7 +206,7 @@ int CMorvelanDoc::OnOpenDocument(const std::string& path) {
     if (!CheckProjectFile(path, prints))
         return 0;
     mv::IDocHooks& hooks = mv::docHooks();
-    DeleteContents();
+    BeginRead();
     hooks.InitialUpdateView();
     hooks.SetRackLayout();
     hooks.ClearTree();
@@ -221,7 +225,35 @@ int CMorvelanDoc::OnOpenDocument(const std::string& path) {
         }
     }
     hooks.RefreshTree();
+    m_Incomplete = false;
     return 1;
+}
+
+void CMorvelanDoc::BeginRead() {
+    DeleteContents();
+    m_Modified = false;
+    m_Incomplete = true;
+}
+
+void CMorvelanDoc::Saved() {
+    m_Modified = false;
+    m_Incomplete = false;
+}
+
+bool CMorvelanDoc::SaveModified() {
+    if (!m_Modified)
+        return true;
+    std::string question = mv::LanguageText(kTextSaveChanges);
+    if (const std::size_t at = question.find("%1"); at != std::string::npos)
+        question.replace(at, 2, m_Title);
+    switch (mv::docHooks().AskSaveChanges(question)) {
+    case mv::IDYES:
+        return OnFileSave() == 1;
+    case mv::IDNO:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int CMorvelanDoc::WriteProject(const std::string& path) {
@@ -309,7 +341,10 @@ int CMorvelanDoc::OnFileSave() {
         return 0;
     if (m_PathName.empty())
         return OnFileSaveAs();
-    return OnSaveDocument(m_PathName);
+    if (OnSaveDocument(m_PathName) != 1)
+        return 0;
+    Saved();
+    return 1;
 }
 
 int CMorvelanDoc::OnFileSaveAs() {
@@ -324,6 +359,7 @@ int CMorvelanDoc::OnFileSaveAs() {
 int CMorvelanDoc::SaveAsTo(const std::string& path) {
     if (OnSaveDocument(path) != 1)
         return 0;
+    Saved();
     mv::IDocHooks& hooks = mv::docHooks();
     m_Title = FileNameOf(path);
     m_PathName = path;
@@ -339,11 +375,11 @@ std::string CMorvelanDoc::AutosavePath() const {
 
 void CMorvelanDoc::OnCloseDocument() {
     mv::IDocHooks& hooks = mv::docHooks();
-    // A project holding an unknown module is incomplete: writing it would replace the full
-    // project kept from before with a part of it.
+    // A project holding an unknown module, or one whose reading stopped partway, is
+    // incomplete: writing it would replace the full project kept from before with a part of it.
     if (!hooks.UnknownModule()) {
-        if (hooks.LoadLast() == 1)
-            OnSaveDocument(AutosavePath());
+        if (hooks.LoadLast() == 1 && !m_Incomplete)
+            OnSaveDocument(mv::keptFileToWrite(AutosavePath()));
         if (hooks.MaskName().empty())
             SaveMaskFile();
     }

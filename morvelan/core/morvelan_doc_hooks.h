@@ -5,6 +5,7 @@
 #pragma once
 
 #include "morvelan/core/tile_window.h"
+#include "platform/win_styles.h"
 
 #include <memory>
 #include <string>
@@ -58,6 +59,10 @@ public:
     virtual std::unique_ptr<ITileWindow> CreateTileWindow(CModuleTile& /*tile*/) {
         return nullptr;
     }
+
+    // The framework's question before a modified project is replaced or closed, with Yes, No
+    // and Cancel: IDYES, IDNO or IDCANCEL. By default No: the commands go on without saving.
+    virtual int AskSaveChanges(const std::string& /*question*/) { return IDNO; }
 
     // The file dialog for saving a project (default extension "mvl", filter
     // "Morvelan Files (*.mvl)|*.mvl|", hide read-only, ask before overwriting); false on Cancel.

@@ -7,20 +7,32 @@
 #include "morvelan/core/morvelan_doc_hooks.h"
 #include "morvelan/core/param_number.h"
 #include "platform/ini_file.h"
+#include "platform/kept_files.h"
 #include "platform/win_path.h"
 #include "portwire/include/Portwire.h"
 
 #include <vector>
 
+namespace {
+
+bool IsAbsolute(const std::string& name) {
+    return !name.empty() && name.front() == '/';
+}
+
+} // namespace
+
 std::string CMorvelanDoc::MaskPath(const std::string& name) const {
-    if (!name.empty() && name.front() == '/')
+    if (IsAbsolute(name))
         return name;
     return mv::joinPath(mv::docHooks().ProgramDir(), name);
 }
 
 int CMorvelanDoc::SaveMaskFile() {
     const std::string name = mv::docHooks().MaskName();
-    const std::string path = MaskPath(name.empty() ? kDefaultMaskName : name);
+    const std::string wanted = name.empty() ? kDefaultMaskName : name;
+    // A mask file of the program folder is the program's own: kept per user where the folder
+    // cannot be written. A path the user named stays as it is.
+    const std::string path = IsAbsolute(wanted) ? wanted : mv::keptFileToWrite(MaskPath(wanted));
     mv::IniBatch batch;
     std::string first; // the section a failed save of the whole file is reported for
     for (int i = 0; i < StationCount(); ++i) {
@@ -49,7 +61,7 @@ int CMorvelanDoc::SaveMaskFile() {
 }
 
 int CMorvelanDoc::LoadMaskFile(const std::string& name) {
-    const std::string path = MaskPath(name);
+    const std::string path = IsAbsolute(name) ? name : mv::keptFileToRead(MaskPath(name));
     if (const std::string why = mv::iniUnreadableReason(path); !why.empty()) {
         mv::appHooks().ShowMessage(
             mv::ErrorMessage("Cannot open the mask file", path + ": " + why));

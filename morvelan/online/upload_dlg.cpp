@@ -311,9 +311,14 @@ void CModuleUploadDlg::OnCommand(int id, int code) {
     case kUploadNewProject:
         if (!item(id) || !item(id)->isEnabled())
             return;
-        host_.NewDocument();
-        if (BuildProject())
+        // The project stays, and the dialog open, when the user keeps a modified project.
+        if (!host_.NewDocument())
+            return;
+        if (BuildProject()) {
             hooks.SetUnknownModule(listedUnknown_);
+            // The new project is what the controller holds: nothing of it is the user's edit.
+            host_.Document().SetModifiedFlag(false);
+        }
         EndDialog(mv::IDOK);
         return;
     case kUploadAdd:

@@ -52,7 +52,9 @@ class IUploadHost {
 public:
     virtual ~IUploadHost() = default;
     virtual CMorvelanDoc& Document() = 0;
-    virtual void NewDocument() = 0;
+    // The framework's New command; false when the user kept the current project (the question
+    // before a modified project is replaced was cancelled, or its save did not happen).
+    virtual bool NewDocument() = 0;
     virtual void FillTree() = 0;
     virtual void SelectModul(CModuleTile* tile) = 0;
     virtual void RedrawView() = 0;

@@ -1,5 +1,6 @@
 #include "morvelan/ui/app_hooks_impl.h"
 
+#include "morvelan/core/project_edit_watch.h"
 #include "morvelan/ui/dialog_hooks.h"
 #include "morvelan/ui/main_frame.h"
 #include "morvelan/ui/online_dialogs.h"
@@ -41,10 +42,12 @@ int CAppHooks::UploadFlag() {
 }
 
 int CAppHooks::ConfigureModule(CModuleTile* tile, CModule* module) {
+    const CProjectEditWatch watch(app_.m_pFrame ? &app_.m_pFrame->Doc() : nullptr);
     return morvelan::RunConfigureModule(tile, module, app_.m_pMainWnd);
 }
 
 int CAppHooks::ConfigureController(CModuleTile* tile, CControllerModule* module) {
+    const CProjectEditWatch watch(app_.m_pFrame ? &app_.m_pFrame->Doc() : nullptr);
     return morvelan::RunConfigureController(tile, module, app_.m_pMainWnd);
 }
 

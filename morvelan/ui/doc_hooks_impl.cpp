@@ -98,6 +98,10 @@ bool CDocHooks::AskSaveProjectPath(std::string& path) {
     return true;
 }
 
+int CDocHooks::AskSaveChanges(const std::string& question) {
+    return app_.m_SystemQuestion ? app_.m_SystemQuestion(question) : mv::IDNO;
+}
+
 std::unique_ptr<mv::ITileWindow> CDocHooks::CreateTileWindow(CModuleTile& tile) {
     CMainFrame* frame = app_.m_pFrame;
     if (!frame || !frame->View())

@@ -29,6 +29,7 @@ public:
     void ClearTree() override;
     void RefreshTree() override;
     bool AskSaveProjectPath(std::string& path) override;
+    int AskSaveChanges(const std::string& question) override;
     std::unique_ptr<mv::ITileWindow> CreateTileWindow(CModuleTile& tile) override;
 
 private:

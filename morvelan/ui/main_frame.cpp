@@ -379,6 +379,8 @@ void CMainFrame::RefreshProject(CModuleTile* select) {
 }
 
 bool CMainFrame::NewDocument() {
+    if (!SaveModified())
+        return false;
     tree_->Clear();
     doc_.OnNewDocument();
     doc_.m_Title = kUntitled;
@@ -387,6 +389,8 @@ bool CMainFrame::NewDocument() {
 }
 
 bool CMainFrame::OpenDocumentFile(const std::string& path) {
+    if (!SaveModified())
+        return false;
     tree_->Clear();
     const bool ok = doc_.OpenProject(path) == 1;
     ShowUntitledWhenForgotten();
@@ -395,10 +399,19 @@ bool CMainFrame::OpenDocumentFile(const std::string& path) {
 }
 
 void CMainFrame::ImportDocument(const std::string& path) {
+    if (!SaveModified())
+        return;
     tree_->Clear();
     doc_.ImportV152(path);
     ShowUntitledWhenForgotten();
     RefreshProject();
+}
+
+bool CMainFrame::SaveModified() {
+    const bool goOn = doc_.SaveModified();
+    // A Save As on the way may have given the project its name.
+    UpdateTitle();
+    return goOn;
 }
 
 void CMainFrame::ShowUntitledWhenForgotten() {
@@ -422,6 +435,12 @@ void CMainFrame::RepaintStatusBar() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Exit and the window's close button end the project: a modified one is offered for saving
+    // first, and Cancel keeps the program running.
+    if (!SaveModified()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -430,26 +449,29 @@ bool CMainFrame::AcceptsDrop() const {
     return !QApplication::activeModalWidget() && FrameCommandEnabled(ID_FILE_OPEN, UpdateState());
 }
 
-bool CMainFrame::AcceptDropAsCopy(QDropEvent* event) const {
+bool CMainFrame::AcceptDropKeepingFile(QDropEvent* event) const {
     // The dropped file is read where it lies. The drop is taken as a copy whatever the source
-    // proposes: a source told "moved" would delete the file just opened. A source that offers
-    // no copy is refused.
-    if (!event->mimeData()->hasUrls() || !(event->possibleActions() & Qt::CopyAction) ||
-        !AcceptsDrop()) {
+    // proposes, or as a link from a source that offers only that: a source told "moved" would
+    // delete the file just opened. A source that offers only a move is refused.
+    const Qt::DropActions offered = event->possibleActions();
+    const Qt::DropAction taken = (offered & Qt::CopyAction)   ? Qt::CopyAction
+                                 : (offered & Qt::LinkAction) ? Qt::LinkAction
+                                                              : Qt::IgnoreAction;
+    if (!event->mimeData()->hasUrls() || taken == Qt::IgnoreAction || !AcceptsDrop()) {
         event->ignore();
         return false;
     }
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(taken);
     event->accept();
     return true;
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    AcceptDropAsCopy(event);
+    AcceptDropKeepingFile(event);
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-    if (!AcceptDropAsCopy(event))
+    if (!AcceptDropKeepingFile(event))
         return;
     const QList<QUrl> urls = event->mimeData()->urls();
     // The framework opens the first dropped file.

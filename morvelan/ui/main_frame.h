@@ -107,7 +107,8 @@ public:
     // Layout mode 1, the rack layout and a redraw of the view (the insert commands' start).
     void PrepareInsert();
 
-    // Documents.
+    // Documents. Each asks first whether a modified project is to be saved; on Cancel (or a
+    // save that did not happen) nothing changes and New and Open give false.
     bool NewDocument();
     // Opens a project; true on success. The tree and the view show it either way.
     bool OpenDocumentFile(const std::string& path);
@@ -139,8 +140,11 @@ protected:
 
 private:
     bool AcceptsDrop() const;
-    // Accepts a drop or its entry as a copy when a project may be dropped; false when refused.
-    bool AcceptDropAsCopy(QDropEvent* event) const;
+    // Accepts a drop or its entry as a copy (as a link from a source that offers only that)
+    // when a project may be dropped; false when refused.
+    bool AcceptDropKeepingFile(QDropEvent* event) const;
+    // The document's question before its project is replaced or closed; true to go on.
+    bool SaveModified();
     // Shows a document that lost its file (a stopped open or import) as untitled.
     void ShowUntitledWhenForgotten();
     void CreateMenus();

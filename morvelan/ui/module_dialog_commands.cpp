@@ -2,6 +2,7 @@
 
 #include "morvelan/core/command_ids.h"
 #include "morvelan/core/module_tile.h"
+#include "morvelan/core/project_edit_watch.h"
 #include "morvelan/core/station.h"
 #include "morvelan/ui/frame_seams.h"
 #include "morvelan/ui/label_dlgs.h"
@@ -37,8 +38,12 @@ private:
     CMainFrame& frame_;
 };
 
-// The tile shows its new labels.
-int Repainted(CModuleTile& tile, int result) {
+// A label dialog over a tile: the project is modified when a label changed, and the tile shows
+// its new labels.
+template <class Dialog> int RunLabelDialog(const QPointer<CMainFrame>& f, CModuleTile& tile) {
+    const CProjectEditWatch watch(f ? &f->Doc() : nullptr);
+    Dialog dlg(tile, f);
+    const int result = dlg.DoModal();
     if (result == mv::IDOK)
         tile.Refresh(1);
     return result;
@@ -67,6 +72,7 @@ void InstallModuleDialogCommands(CMainFrame& frame) {
     seams.projectDialog = [f] {
         if (!f)
             return 0;
+        const CProjectEditWatch watch(&f->Doc());
         CProjectDlg dlg(f->Doc(), f);
         const int result = dlg.DoModal();
         f->UpdateTitle();
@@ -76,22 +82,18 @@ void InstallModuleDialogCommands(CMainFrame& frame) {
         CStation* station = f ? f->Doc().Station(index) : nullptr;
         if (!station)
             return 0;
+        const CProjectEditWatch watch(&f->Doc());
         CChangeModuleDlg dlg(*station, f);
         const int result = dlg.DoModal();
         f->RefreshProject(f->SelectedTile());
         return result;
     };
-    seams.labelDialog = [f](CModuleTile& tile) {
-        CLabelDlg dlg(tile, f);
-        return Repainted(tile, dlg.DoModal());
-    };
+    seams.labelDialog = [f](CModuleTile& tile) { return RunLabelDialog<CLabelDlg>(f, tile); };
     seams.sliderLabelDialog = [f](CModuleTile& tile) {
-        CSliderLabelDlg dlg(tile, f);
-        return Repainted(tile, dlg.DoModal());
+        return RunLabelDialog<CSliderLabelDlg>(f, tile);
     };
     seams.controllerSliderLabelDialog = [f](CModuleTile& tile) {
-        CControllerSliderLabelDlg dlg(tile, f);
-        return Repainted(tile, dlg.DoModal());
+        return RunLabelDialog<CControllerSliderLabelDlg>(f, tile);
     };
     seams.portDialog = [f](int& choice) {
         CPortSelectDlg dlg(choice, f);

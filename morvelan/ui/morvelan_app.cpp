@@ -18,16 +18,19 @@
 #include "morvelan/ui/qt_translation.h"
 #include "morvelan/ui/start_dlg.h"
 #include "platform/ini_file.h"
+#include "platform/kept_files.h"
 #include "platform/settings_store.h"
 #include "platform/version_block.h"
 #include "platform/regular_file.h"
 #include "platform/win_path.h"
+#include "platform/win_styles.h"
 #include "xui/bitmaps.h"
 #include "xui/controls.h"
 #include "xui/message_dlg.h"
 #include "xui/modal_cursor.h"
 #include "xui/qt_text.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDesktopServices>
@@ -85,6 +88,13 @@ void FitIntoScreen(QWidget& window) {
     if (at != placed.topLeft())
         window.move(at);
 }
+
+// The framework's question: its caption (the application's name) and the language texts of
+// its buttons.
+constexpr const char* kQuestionCaption = "morvelan";
+constexpr int kTextYes = 5022;
+constexpr int kTextNo = 5023;
+constexpr int kTextCancel = 10001;
 
 // The program's message dialog with the error symbol, OK only.
 void ShowErrorMessage(const std::string& line1, const std::string& line2) {
@@ -168,6 +178,28 @@ CMorvelanApp::CMorvelanApp() {
     };
     m_OpenDocumentFile = [](const std::string& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
+    };
+    m_SystemQuestion = [this](const std::string& text) {
+        const xui::ModalCursorLift lift;
+        QMessageBox box(QMessageBox::Question, QString::fromLatin1(kQuestionCaption),
+                        xui::fromCp1252(text),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_pMainWnd);
+        const std::pair<QMessageBox::StandardButton, int> texts[] = {
+            {QMessageBox::Yes, kTextYes},
+            {QMessageBox::No, kTextNo},
+            {QMessageBox::Cancel, kTextCancel}};
+        for (const auto& [button, number] : texts)
+            box.button(button)->setText(xui::fromCp1252(m_Language.GetText(number)));
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return mv::IDYES;
+        case QMessageBox::No:
+            return mv::IDNO;
+        default:
+            return mv::IDCANCEL;
+        }
     };
     m_CurrentDirectory = [] {
         char buf[PATH_MAX];
@@ -288,7 +320,8 @@ int CMorvelanApp::InitInstance(int argc, const char* const* argv) {
         if (!m_OpenProject(m_CmdInfo.m_strFileName))
             return 0;
     } else if (m_Ini.loadLast == 1) {
-        const std::string last = mv::joinPath(m_ProgramDir, kLastProjectName);
+        // Kept in the per-user data folder where the program folder could not take it.
+        const std::string last = mv::keptFileToRead(mv::joinPath(m_ProgramDir, kLastProjectName));
         if (mv::canReadRegularFile(last) && m_OpenProject(last) && m_pFrame)
             m_pFrame->SelectFirstTile();
     }

@@ -82,6 +82,9 @@ public:
     std::function<void(const std::string& caption, const std::string& text)> m_SystemMessage;
     std::function<void(const std::string& caption, const std::string& text)> m_SystemInformation;
     std::function<bool(const std::string& path)> m_OpenDocumentFile;
+    // The framework's question with Yes, No and Cancel (Escape: Cancel), in the program's
+    // language, over the main window: IDYES, IDNO or IDCANCEL.
+    std::function<int(const std::string& text)> m_SystemQuestion;
     std::function<std::string()> m_CurrentDirectory;
     std::function<std::string(const std::string& filter)> m_ChooseOpenFile;
     // The chooser of a file to save (filter, current path); empty when cancelled.

@@ -4,6 +4,7 @@
 #include "morvelan/online/module_check_dlg.h"
 
 #include "morvelan/core/command_ids.h"
+#include "morvelan/core/project_edit_watch.h"
 #include "morvelan/online/download.h"
 #include "morvelan/ui/frame_seams.h"
 #include "morvelan/ui/left_view.h"
@@ -113,8 +114,8 @@ CMorvelanDoc& COnlineFrame::Document() {
     return frame_.Doc();
 }
 
-void COnlineFrame::NewDocument() {
-    frame_.NewDocument();
+bool COnlineFrame::NewDocument() {
+    return frame_.NewDocument();
 }
 
 void COnlineFrame::FillTree() {
@@ -172,6 +173,8 @@ void InstallOnlineCommands(CMainFrame& frame) {
             for (int i = 0; i < station->TileCount(); ++i)
                 tiles.push_back(station->Tile(i));
         }
+        // The check writes the versions it found into the tiles' slider labels.
+        const CProjectEditWatch watch(&frame.Doc());
         morvelan::CModuleCheckDlg dlg(frame.App().m_ProgramDir, std::move(tiles),
                                       frame.App().m_pMainWnd);
         return dlg.DoModal();

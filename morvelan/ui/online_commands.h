@@ -38,7 +38,7 @@ public:
 
     // IUploadHost.
     CMorvelanDoc& Document() override;
-    void NewDocument() override;
+    bool NewDocument() override;
     void FillTree() override;
     void SelectModul(CModuleTile* tile) override;
     void RedrawView() override;

@@ -1,6 +1,8 @@
 // The suite as a desktop user finds it after `cmake --install` into a fresh prefix: the
 // launchers in bin, the program started through its launcher with the sample project, the
-// loader run where the user stands, the desktop entry, the project file type and the icons.
+// loader run where the user stands, the desktop entry, the project file type and the icons;
+// and an ordinary user of an installation owned by root, whose kept project and masks live in
+// the per-user data folder.
 #include "tests/flash/loader/run_program.h"
 #include "tests/sim/boot_loader.h"
 #include "tests/sim/pty_station_server.h"
@@ -20,6 +22,7 @@
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +60,74 @@ std::string Install(const ScratchFolder& scratch) {
                                 " --prefix " + Quoted(scratch.file("prefix")) + " > " +
                                 Quoted(scratch.file("install.log")) + " 2>&1";
     return std::system(install.c_str()) == 0 ? std::string() : ReadAll(scratch.file("install.log"));
+}
+
+// The user an ordinary user's run switches to (nobody).
+constexpr uid_t kOrdinaryUser = 65534;
+constexpr gid_t kOrdinaryGroup = 65534;
+
+// Waits for a child to end, at most kProgramTimeMs; a child that does not end (a message nobody
+// answers) is killed. True when it ended by itself.
+bool WaitForEnd(pid_t child, int& status) {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    bool ended = true;
+    if (pidfd >= 0) {
+        pollfd done{pidfd, POLLIN, 0};
+        ended = ::poll(&done, 1, kProgramTimeMs) == 1;
+        ::close(pidfd);
+    }
+    if (!ended)
+        ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return ended;
+}
+
+// Runs the installed program through its launcher with `home` as its home, offscreen, with an
+// optional project (as the ordinary user when asked); once `watched` has been read, a
+// termination request ends it as Exit does. False when the file was not read or the program
+// did not end well.
+::testing::AssertionResult RunInstalledProgram(const fs::path& prefix, const std::string& home,
+                                               const fs::path& watched, const char* project,
+                                               bool asOrdinaryUser = false) {
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0 || ::inotify_add_watch(watch, watched.c_str(), IN_CLOSE_NOWRITE) < 0)
+        return ::testing::AssertionFailure() << "cannot watch " << watched;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out =
+            ::open((home + "/output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        if (::chdir(home.c_str()) != 0)
+            ::_exit(126);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+            ::setenv(name, home.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("MORVELAN_USER_REG", (home + "/user.reg").c_str(), 1);
+        for (const char* name : {"MORVELAN_MACHINE_REG", "XDG_DATA_HOME"})
+            ::unsetenv(name);
+        const std::string launcher = (prefix / "bin/morvelan").string();
+        const std::string uid = "--reuid=" + std::to_string(kOrdinaryUser);
+        const std::string gid = "--regid=" + std::to_string(kOrdinaryGroup);
+        if (asOrdinaryUser)
+            ::execl("/usr/bin/setpriv", "setpriv", uid.c_str(), gid.c_str(), "--clear-groups",
+                    launcher.c_str(), project, static_cast<char*>(nullptr));
+        else
+            ::execl(launcher.c_str(), "morvelan", project, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    pollfd read{watch, POLLIN, 0};
+    const bool seen = ::poll(&read, 1, kProgramTimeMs) == 1;
+    ::close(watch);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    if (!WaitForEnd(child, status))
+        return ::testing::AssertionFailure() << "the program did not end";
+    if (!seen)
+        return ::testing::AssertionFailure() << watched << " was not read";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return ::testing::AssertionFailure() << ReadAll(home + "/output.txt");
+    return ::testing::AssertionSuccess();
 }
 
 TEST(InstalledSuite, AsADesktopUserFindsIt) {
@@ -110,38 +181,11 @@ TEST(InstalledSuite, AsADesktopUserFindsIt) {
     // read the project, a termination request ends it as Exit does, and the project is its
     // recent file.
     const fs::path project = folder / "samples/demo.mvl";
-    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, project.c_str(), IN_CLOSE_NOWRITE), 0);
     const std::string home = scratch.file("home");
     fs::create_directories(home);
     fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace);
     const std::string userStore = home + "/user.reg";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int out = ::open((home + "/output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        if (::chdir(home.c_str()) != 0)
-            ::_exit(126);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-        ::setenv("MORVELAN_USER_REG", userStore.c_str(), 1);
-        ::unsetenv("MORVELAN_MACHINE_REG");
-        const std::string launcher = (prefix / "bin/morvelan").string();
-        ::execl(launcher.c_str(), "morvelan", project.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    pollfd read{watch, POLLIN, 0};
-    EXPECT_EQ(::poll(&read, 1, kProgramTimeMs), 1) << "the project was not read";
-    ::close(watch);
-    ::kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(home + "/output.txt");
+    EXPECT_TRUE(RunInstalledProgram(prefix, home, project, project.c_str()));
     EXPECT_NE(ReadAll(userStore).find("File1=sz:\"" + project.string() + "\""), std::string::npos)
         << ReadAll(userStore);
 }
@@ -221,6 +265,53 @@ TEST(InstalledSuite, LoaderWithTheRawSocketRightRunsForAnOrdinaryUser) {
         << with.output;
     EXPECT_EQ(with.output.find(noSocket), std::string::npos) << with.output;
     EXPECT_NE(with.output.find(answered), std::string::npos) << with.output;
+}
+
+TEST(InstalledSuite, AnOrdinaryUserOfARootOwnedInstallationKeepsProjectAndMasks) {
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "the test cannot switch to an ordinary user (needs root and setpriv)";
+    ScratchFolder scratch;
+    fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+    ASSERT_EQ(Install(scratch), "");
+    const fs::path prefix = scratch.file("prefix");
+    const fs::path folder = prefix / "lib/morvelan";
+    // The installation keeps the last project.
+    std::string ini = ReadAll(folder / "morvelan.ini");
+    const std::size_t at = ini.find("LOADLAST=0");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, 10, "LOADLAST=1");
+    std::ofstream(folder / "morvelan.ini", std::ios::binary) << ini;
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    ASSERT_TRUE(st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        << "only root may write into the program folder";
+
+    const std::string home = scratch.file("home");
+    fs::create_directories(home);
+    ASSERT_EQ(::chown(home.c_str(), kOrdinaryUser, kOrdinaryGroup), 0);
+    fs::permissions(home, fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path kept = fs::path(home) / ".local/share/Kelvane/Morvelan";
+
+    // Exit with the sample project keeps it, and the masks, in the user's data folder.
+    ASSERT_TRUE(RunInstalledProgram(prefix, home, folder / "samples/demo.mvl",
+                                    (folder / "samples/demo.mvl").c_str(), true));
+    const std::string project = ReadAll(kept / "Config.mvl");
+    const std::string masks = ReadAll(kept / "mask.msk");
+    EXPECT_NE(project.find("[MAIN]\r\nINFO=Morvelan\r\nModule=2\r\n"), std::string::npos)
+        << project << ReadAll(home + "/output.txt");
+    EXPECT_EQ(masks.rfind("[M0P0]\r\nID=", 0), 0u) << masks;
+    EXPECT_FALSE(fs::exists(folder / "Config.mvl"));
+    EXPECT_FALSE(fs::exists(folder / "mask.msk"));
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOrdinaryUser);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // The next start reads the kept project from there, and its Exit keeps the same again.
+    ASSERT_TRUE(RunInstalledProgram(prefix, home, kept / "Config.mvl", nullptr, true));
+    EXPECT_EQ(ReadAll(kept / "Config.mvl"), project);
+    EXPECT_EQ(ReadAll(kept / "mask.msk"), masks);
 }
 
 } // namespace

@@ -49,9 +49,10 @@ public:
 
     // The upload dialog's host.
     CMorvelanDoc& Document() override { return doc_; }
-    void NewDocument() override {
+    bool NewDocument() override {
         selected = nullptr;
         doc_.OnNewDocument();
+        return true;
     }
     void FillTree() override {}
     void SelectModul(CModuleTile* tile) override { selected = tile; }

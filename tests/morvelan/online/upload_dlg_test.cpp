@@ -28,9 +28,10 @@ class UploadHost : public morvelan::IUploadHost {
 public:
     explicit UploadHost(CMorvelanDoc& doc) : doc_(doc) {}
     CMorvelanDoc& Document() override { return doc_; }
-    void NewDocument() override {
+    bool NewDocument() override {
         ++newDocuments;
         doc_.OnNewDocument();
+        return true;
     }
     void FillTree() override { ++treeFills; }
     void SelectModul(CModuleTile* tile) override { selected = tile; }

@@ -36,7 +36,7 @@ constexpr int kRadioOff = 1016;
 class Upload : public IUploadHost {
 public:
     CMorvelanDoc& Document() override { return doc; }
-    void NewDocument() override {}
+    bool NewDocument() override { return true; }
     void FillTree() override {}
     void SelectModul(CModuleTile*) override {}
     void RedrawView() override {}

@@ -15,8 +15,13 @@
 #include "platform/ini_file.h"
 #include "platform/settings_store.h"
 #include "xui/message_dlg.h"
+#include "xui/qt_text.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -24,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +56,42 @@ inline CModuleTileWnd* windowOf(CModuleTile& tile) {
     return nullptr;
 }
 
+// Answers the framework's question (Yes, No, Cancel) as a user does: a key on the box, or on
+// one of its buttons, once the box is up, waiting for it up to `polls` times 10 ms. The question
+// goes to `asked`, which reads "(none)" when none came; `then` runs after the answer.
+inline void AnswerQuestion(std::string& asked, Qt::Key key,
+                           QMessageBox::StandardButton on = QMessageBox::NoButton, int polls = 0,
+                           std::function<void()> then = {}) {
+    asked = "(none)";
+    QTimer::singleShot(polls > 0 ? 10 : 0, [&asked, key, on, polls, then] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            if (polls > 0)
+                AnswerQuestion(asked, key, on, polls - 1, then);
+            return;
+        }
+        asked = xui::toCp1252(box->text());
+        QWidget* target = box;
+        if (on != QMessageBox::NoButton)
+            target = box->button(on);
+        QTest::keyClick(target, key);
+        if (then)
+            QTimer::singleShot(0, then);
+    });
+}
+
+// Runs `drive` on the modal dialog of type T once it is up, waiting up to a second for it.
+template <class T> void WhenModal(std::function<void(T&)> drive, int polls = 100) {
+    QTimer::singleShot(polls < 100 ? 10 : 0, [drive, polls] {
+        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget()))
+            drive(*d);
+        else if (polls > 0)
+            WhenModal<T>(drive, polls - 1);
+        else
+            ADD_FAILURE() << "no dialog came";
+    });
+}
+
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,6 +107,8 @@ protected:
             << "[SOFTWARE\\Kelvane\\Morvelan]\r\nInstall=sz:\"" << prog_ << "\"\r\n";
         ::setenv(mv::kMachineStoreEnv, machine_.c_str(), 1);
         ::setenv(mv::kUserStoreEnv, user_.c_str(), 1);
+        // The per-user data folder of the program's own files.
+        ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
         mv::iniClearCache();
         mv::setProcessClock(&clock_);
         xui::setMessagePresenter([this](const xui::MessageRequest& r) {
@@ -92,6 +136,7 @@ protected:
         mv::setProcessClock(nullptr);
         ::unsetenv(mv::kMachineStoreEnv);
         ::unsetenv(mv::kUserStoreEnv);
+        ::unsetenv("XDG_DATA_HOME");
         fs::remove_all(root_);
         mv::iniClearCache();
     }

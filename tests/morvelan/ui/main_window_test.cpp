@@ -1,5 +1,6 @@
 // The main window as a user drives it: scroll bars, clicks on the tree and the tiles, the
-// toolbar and the tree's menu, the language command, files dropped on the frame.
+// toolbar and the tree's menu, the language command, files dropped on the frame (as copies,
+// or as links from a source that offers nothing else).
 #include "tests/morvelan/ui/frame_fixture.h"
 
 #include "morvelan/core/module_description.h"
@@ -109,12 +110,16 @@ TEST_F(MainWindowTest, ScrolledRackAndListKeepTilesWithTheViewThroughStationsIns
     EXPECT_EQ(view().HorizontalScroll(), 100);
     expectPlacedAndClean();
 
-    // The project opened again from the File menu's recent files while scrolled.
+    // The project opened again from the File menu's recent files while scrolled; the edits are
+    // dropped.
     QMenu* file = frame().Popup(0);
     click(frame().menuBar(), frame().menuBar()->actionGeometry(file->menuAction()).center());
     auto* recent = file->findChild<QAction*>("recent0");
     ASSERT_TRUE(recent);
+    std::string asked;
+    AnswerQuestion(asked, Qt::Key_N);
     click(file, file->actionGeometry(recent).center());
+    EXPECT_EQ(asked, "Save changes to demo.mvl?");
     clickTree(&tile(0, 0));
     expectPlacedAndClean();
 }
@@ -173,8 +178,12 @@ TEST_F(MainWindowTest, EmptyStartShowsThePageAloneAndDropsFollowTheRulesOfOpenAs
     });
     modal.exec();
     EXPECT_EQ(duringModal, Qt::IgnoreAction);
-    EXPECT_EQ(drop(Qt::MoveAction), Qt::IgnoreAction) << "a source that cannot copy";
+    EXPECT_EQ(drop(Qt::MoveAction), Qt::IgnoreAction) << "a source that can only move";
     EXPECT_EQ(doc().StationCount(), 0) << "refused while online and while a dialog is open";
+    // A source that offers only a link keeps its file too.
+    EXPECT_EQ(drop(Qt::LinkAction), Qt::LinkAction);
+    EXPECT_EQ(doc().StationCount(), 2);
+    ASSERT_TRUE(frame().NewDocument());
     // Shift proposes a move; the file is opened and stays where it is.
     const Qt::DropActions both = Qt::CopyAction | Qt::MoveAction;
     const QDropEvent proposal(QPointF(), both, &mime, Qt::LeftButton, Qt::ShiftModifier);

@@ -1,10 +1,13 @@
 // Upload and Saved Configuration against the simulated station, over TCP and over a
 // pseudo-terminal standing in for COM1: the dialog gets the mode and sees the upload flag and
 // an open link; afterwards the link is released. A port that cannot be opened shows its
-// message and no dialog.
+// message and no dialog. The dialog's "Neues Projekt" asks before an edited project goes.
 #include "tests/morvelan/ui/frame_fixture.h"
 
+#include "morvelan/online/upload_dlg.h"
 #include "morvelan/ui/app_hooks_impl.h"
+#include "morvelan/ui/online_commands.h"
+#include "xui/command.h"
 #include "portwire/include/Portwire.h"
 #include "tests/sim/pty_station_server.h"
 #include "tests/sim/station.h"
@@ -113,6 +116,52 @@ TEST_F(UploadTest, RefusedPortShowsItsMessageAndNoDialog) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].line1, "The port cannot be opened") << "language text 5002";
     EXPECT_EQ(frame().m_UploadFlag, 0);
+}
+
+TEST_F(UploadTest, NewProjectOfTheDialogAsksBeforeAnEditedProjectGoes) {
+    station_.setControllerId(1856); // X740
+    station_.setModuleIds({8464});  // D2110
+    ASSERT_TRUE(server_.start());
+    app_->m_Com = 5;
+    app_->m_IpAddress = 0x7F000001;
+    app_->m_TcpPort = server_.port();
+    dialogSeams().uploadDialog = [this](int mode) {
+        return frame().Online().RunUploadDialog(mode);
+    };
+    // Clicks a button of the upload dialog and answers the question it raises when one is
+    // awaited; a dialog that stays open then is cancelled.
+    std::string asked;
+    auto upload = [&](int button, Qt::Key key, bool awaited = true) {
+        WhenModal<morvelan::CModuleUploadDlg>([&, button, key,
+                                               awaited](morvelan::CModuleUploadDlg& d) {
+            const QPointer<QWidget> dialog(&d);
+            AnswerQuestion(asked, key, QMessageBox::NoButton, awaited ? 200 : 0, [dialog] {
+                if (dialog)
+                    xui::postCommandTo(dialog, mv::IDCANCEL);
+            });
+            QTest::mouseClick(d.item(button), Qt::LeftButton);
+        });
+        ASSERT_TRUE(frame().OnCommand(ID_UPLOAD));
+    };
+    // A station added from the controller is an edit of the project.
+    upload(morvelan::kUploadAdd, Qt::Key_Escape, false);
+    ASSERT_EQ(doc().StationCount(), 1);
+    EXPECT_TRUE(doc().IsModified());
+    // Escape keeps the project and the dialog, which is then cancelled.
+    upload(morvelan::kUploadNewProject, Qt::Key_Escape);
+    EXPECT_EQ(asked, "Save changes to -?");
+    EXPECT_EQ(doc().StationCount(), 1);
+    EXPECT_TRUE(doc().IsModified());
+    upload(morvelan::kUploadAdd, Qt::Key_Escape, false);
+    ASSERT_EQ(doc().StationCount(), 2);
+    // No: the new project holds the controller's station alone and is no edit of the user's.
+    upload(morvelan::kUploadNewProject, Qt::Key_N);
+    EXPECT_EQ(asked, "Save changes to -?");
+    EXPECT_EQ(doc().StationCount(), 1);
+    EXPECT_FALSE(doc().IsModified());
+    upload(morvelan::kUploadNewProject, Qt::Key_Escape, false);
+    EXPECT_EQ(asked, "(none)");
+    EXPECT_EQ(doc().StationCount(), 1);
 }
 
 } // namespace
