@@ -3,7 +3,7 @@
 // frame, again and again; at the end the program closes the project with its tree still full.
 // Goals: the open under 1 s, a switch with its paint under 30 ms.
 //   QT_QPA_PLATFORM=offscreen frame_bench
-#include "bench/bench_install.h"
+#include "bench/bench_program.h"
 #include "bench/bench_support.h"
 #include "morvelan/ui/left_view.h"
 #include "morvelan/ui/main_frame.h"
@@ -38,26 +38,18 @@ int main(int argc, char** argv) {
     const std::string root = bench::MakeScratchFolder("mv-frame-bench");
     if (root.empty())
         return 1;
-    fs::copy(MV_SAMPLE_DATA, root + "/prog", fs::copy_options::recursive);
-    bench::UseInstallation(root, root + "/prog");
-    xui::setMessagePresenter([](const xui::MessageRequest& r) {
-        std::fprintf(stderr, "message: %s / %s\n", r.line1.c_str(), r.line2.c_str());
-        return 1;
-    });
+    bench::UseSampleCopy(root, MV_SAMPLE_DATA);
+    bench::PrintMessages();
     const std::string project = root + "/bench.mvl";
     bench::WriteProjectFile(project, kStations, kBoards, true);
 
     int result = 0;
     {
         CMorvelanApp app;
-        app.m_CurrentDirectory = [root] { return root; };
-        const char* args[] = {"morvelan"};
-        if (!app.InitInstance(1, args)) {
-            std::fprintf(stderr, "the program did not start\n");
+        CMainFrame* started = bench::StartProgram(app, root, 1200, 800);
+        if (!started)
             return 1;
-        }
-        CMainFrame& frame = *app.m_pFrame;
-        frame.resize(1200, 800);
+        CMainFrame& frame = *started;
         QApplication::processEvents();
 
         const auto t0 = std::chrono::steady_clock::now();

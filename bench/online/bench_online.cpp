@@ -6,6 +6,7 @@
 // the paints, with the paints per tick), the same with inputs that do not change, the UI
 // thread's busy share in the real event loop with ONLINETIMER 10, and the interval the
 // adaptation settled on.
+#include "bench/bench_station.h"
 #include "bench/bench_support.h"
 #include "bench/portwire/bare_exchange.h"
 #include "morvelan/core/command_ids.h"
@@ -16,8 +17,6 @@
 #include "morvelan/ui/online_commands.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
-#include "tests/sim/station_presets.h"
-#include "tests/sim/tcp_station_server.h"
 #include "xui/message_dlg.h"
 
 #include <QApplication>
@@ -111,15 +110,11 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TimingApplication qapp(argc, argv);
 
-    x740sim::Station station;
-    x740sim::applyPreset(station, "sixty");
-    station.setFrameLogEnabled(false);
-    x740sim::TcpStationServer server(station);
-    std::string error;
-    if (!server.start(0, &error)) {
-        std::fprintf(stderr, "bench_online: %s\n", error.c_str());
+    bench::BenchStation sim("sixty");
+    if (!sim.Start("bench_online"))
         return 1;
-    }
+    x740sim::Station& station = sim.station;
+    x740sim::TcpStationServer& server = sim.server;
 
     // The installation is the program folder; the settings stores and the project are temporary.
     char pattern[] = "/tmp/bench_online_XXXXXX";

@@ -3,11 +3,10 @@
 // station: once through Portwire (A_ReadInputs), once with a bare socket doing the same
 // exchange (13-byte request, 4-byte header, then body and checksum). Prints both and their
 // ratio; the best of several alternating runs counts.
+#include "bench/bench_station.h"
 #include "bench/bench_support.h"
 #include "bench/portwire/bare_exchange.h"
 #include "portwire/include/Portwire.h"
-#include "tests/sim/station_presets.h"
-#include "tests/sim/tcp_station_server.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -63,15 +62,10 @@ int main(int argc, char** argv)
         }
     }
 
-    x740sim::Station station;
-    x740sim::applyPreset(station, "default");
-    station.setFrameLogEnabled(false);
-    x740sim::TcpStationServer server(station);
-    std::string error;
-    if (!server.start(0, &error)) {
-        std::fprintf(stderr, "bench_portwire: %s\n", error.c_str());
+    bench::BenchStation sim("default");
+    if (!sim.Start("bench_portwire"))
         return 1;
-    }
+    x740sim::TcpStationServer& server = sim.server;
 
     double bestBare = 0, bestPortwire = 0;
     for (int r = 0; r < runs; ++r) {

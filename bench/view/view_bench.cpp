@@ -3,7 +3,7 @@
 // values, each 200 times. Goals: the rack under 5 ms, the list under 16 ms; the online repaint
 // at most a fifth of a full list paint.
 //   QT_QPA_PLATFORM=offscreen view_bench
-#include "bench/bench_install.h"
+#include "bench/bench_program.h"
 #include "bench/bench_support.h"
 #include "morvelan/core/station.h"
 #include "morvelan/ui/left_view.h"
@@ -52,22 +52,17 @@ int main(int argc, char** argv) {
     const std::string root = bench::MakeScratchFolder("mv-view-bench");
     if (root.empty())
         return 1;
-    fs::copy(MV_SAMPLE_DATA, root + "/prog", fs::copy_options::recursive);
-    bench::UseInstallation(root, root + "/prog");
+    bench::UseSampleCopy(root, MV_SAMPLE_DATA);
     xui::setMessagePresenter([](const xui::MessageRequest&) { return 1; });
     bench::WriteProjectFile(root + "/bench.mvl", 1, kBoards, false);
 
     int result = 0;
     {
         CMorvelanApp app;
-        app.m_CurrentDirectory = [root] { return root; };
-        const char* args[] = {"morvelan"};
-        if (!app.InitInstance(1, args)) {
-            std::fprintf(stderr, "the program did not start\n");
+        CMainFrame* started = bench::StartProgram(app, root, 1600, 1000);
+        if (!started)
             return 1;
-        }
-        CMainFrame& frame = *app.m_pFrame;
-        frame.resize(1600, 1000);
+        CMainFrame& frame = *started;
         if (!frame.OpenDocumentFile(root + "/bench.mvl") || frame.Doc().StationCount() != 1) {
             std::fprintf(stderr, "the project did not open\n");
             return 1;
