@@ -77,12 +77,12 @@ void EnsureApplication(int& argc, char** argv) {
 } // namespace
 
 bool HasDisplay(int argc, char** argv) {
-    if (QGuiApplication::instance()) {
-        return true;
-    }
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && (PlatformIs(platform, "offscreen") || PlatformIs(platform, "minimal"))) {
         return false;
+    }
+    if (QGuiApplication::instance()) {
+        return true; // started by an earlier window
     }
     if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
         return false;
