@@ -7,32 +7,12 @@
 #include <thread>
 #include <xcb/xcb.h>
 
+#include "tests/xvfb/x_connection.h"
+
 namespace mvtest {
 namespace {
 
-struct Connection {
-    xcb_connection_t* c = nullptr;
-    Connection() {
-        c = xcb_connect(nullptr, nullptr);
-        if (c && xcb_connection_has_error(c)) {
-            xcb_disconnect(c);
-            c = nullptr;
-        }
-    }
-    ~Connection() {
-        if (c) xcb_disconnect(c);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-};
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> reply(T* p) {
-    return Reply<T>(p, &std::free);
-}
+using namespace xconn;
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     auto r = reply(xcb_intern_atom_reply(
@@ -70,21 +50,6 @@ uint32_t search(xcb_connection_t* c, xcb_window_t w, const QString& title, xcb_a
     return 0;
 }
 
-xcb_keycode_t keycodeOf(xcb_connection_t* c, uint32_t keysym) {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto map = reply(xcb_get_keyboard_mapping_reply(
-        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)),
-        nullptr));
-    if (!map) return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-    for (int k = 0; k < count; ++k)
-        for (int j = 0; j < map->keysyms_per_keycode; ++j)
-            if (syms[k * map->keysyms_per_keycode + j] == keysym)
-                return static_cast<xcb_keycode_t>(setup->min_keycode + k);
-    return 0;
-}
-
 }  // namespace
 
 bool PressXKey(uint32_t windowId, uint32_t keysym, uint16_t modifiers) {
@@ -109,8 +74,7 @@ bool PressXKey(uint32_t windowId, uint32_t keysym, uint16_t modifiers) {
                                              : XCB_EVENT_MASK_KEY_RELEASE,
                        reinterpret_cast<const char*>(&e));
     }
-    auto sync = reply(xcb_get_input_focus_reply(conn.c, xcb_get_input_focus(conn.c), nullptr));
-    return sync != nullptr;
+    return roundTrip(conn.c);
 }
 
 QImage GrabXWindow(uint32_t windowId) {

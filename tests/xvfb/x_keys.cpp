@@ -5,56 +5,15 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include "tests/xvfb/x_connection.h"
+
 namespace mvtest {
 namespace {
 
-struct Connection {
-    xcb_connection_t* c = nullptr;
-    Connection() {
-        c = xcb_connect(nullptr, nullptr);
-        if (c && xcb_connection_has_error(c)) {
-            xcb_disconnect(c);
-            c = nullptr;
-        }
-    }
-    ~Connection() {
-        if (c) xcb_disconnect(c);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-};
-
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> reply(T* p) {
-    return std::unique_ptr<T, decltype(&std::free)>(p, &std::free);
-}
-
-// The key that types `keysym`, and whether Shift must be held for it (its shifted place).
-xcb_keycode_t keycodeOf(xcb_connection_t* c, std::uint32_t keysym, bool* shifted = nullptr) {
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto map = reply(xcb_get_keyboard_mapping_reply(
-        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(count)),
-        nullptr));
-    if (!map) return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-    // The unshifted place of the key first, so no modifier is needed to reach it.
-    for (int j = 0; j < map->keysyms_per_keycode; ++j)
-        for (int k = 0; k < count; ++k)
-            if (syms[k * map->keysyms_per_keycode + j] == keysym) {
-                if (shifted) *shifted = j == 1;
-                return static_cast<xcb_keycode_t>(setup->min_keycode + k);
-            }
-    return 0;
-}
+using namespace xconn;
 
 void fake(xcb_connection_t* c, uint8_t type, xcb_keycode_t code) {
     xcb_test_fake_input(c, type, code, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-}
-
-bool roundTrip(xcb_connection_t* c) {
-    auto sync = reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    return sync != nullptr;
 }
 
 } // namespace

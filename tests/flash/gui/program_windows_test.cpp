@@ -47,44 +47,34 @@ std::future<ProgramRun> Start(const flashtest::ScratchFolder& folder,
     });
 }
 
-TEST(FlashProgramWindows, HistoryAndCheckEndWithReadyAfterOk) {
+TEST(FlashProgramWindows, HistoryAndCheckEndWithReadyAfterOkByKeys) {
     MV_REQUIRE_XVFB();
     for (const char* option : {"-HISTORY", "-CHK"}) {
-        SCOPED_TRACE(option);
-        const flashtest::ScratchFolder folder;
-        auto run = Start(folder, {option}, mvtest::XvfbSession::Display());
-        const QString title = std::string(option) == "-CHK" ? "Check" : "History";
-        const std::uint32_t window = mvtest::WaitForXWindow(title, 20000);
-        EXPECT_NE(window, 0u);
-        // The list has the focus: Tab to OK, Space presses it.
-        EXPECT_TRUE(mvtest::PressXKey(window, kTab, 0));
-        EXPECT_TRUE(mvtest::PressXKey(window, kSpace, 0));
-        const ProgramRun ended = run.get();
-        EXPECT_EQ(ended.exitCode, 0) << ended.output;
-        EXPECT_EQ(ended.output, kBanner + kReady);
-        // Nothing is left in $TMPDIR but the log.
-        std::vector<std::string> left;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-            left.push_back(entry.path().filename().string());
+        // The list has the focus: Tab to OK and Space presses it, or Enter presses the
+        // default button, OK.
+        for (const bool enter : {false, true}) {
+            SCOPED_TRACE(std::string(option) + (enter ? " Enter" : " Tab Space"));
+            const flashtest::ScratchFolder folder;
+            auto run = Start(folder, {option}, mvtest::XvfbSession::Display());
+            const QString title = std::string(option) == "-CHK" ? "Check" : "History";
+            const std::uint32_t window = mvtest::WaitForXWindow(title, 20000);
+            EXPECT_NE(window, 0u);
+            if (enter) {
+                EXPECT_TRUE(mvtest::TypeXStrokes(window, {{mvtest::xk::kReturn, {}}}));
+            } else {
+                EXPECT_TRUE(mvtest::PressXKey(window, kTab, 0));
+                EXPECT_TRUE(mvtest::PressXKey(window, kSpace, 0));
+            }
+            const ProgramRun ended = run.get();
+            EXPECT_EQ(ended.exitCode, 0) << ended.output;
+            EXPECT_EQ(ended.output, kBanner + kReady);
+            // Nothing is left in $TMPDIR but the log.
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+                left.push_back(entry.path().filename().string());
+            }
+            EXPECT_EQ(left, std::vector<std::string>{"X740Flash_Log.txt"});
         }
-        EXPECT_EQ(left, std::vector<std::string>{"X740Flash_Log.txt"});
-    }
-}
-
-TEST(FlashProgramWindows, HistoryAndCheckCloseOnEnter) {
-    MV_REQUIRE_XVFB();
-    for (const char* option : {"-HISTORY", "-CHK"}) {
-        SCOPED_TRACE(option);
-        const flashtest::ScratchFolder folder;
-        auto run = Start(folder, {option}, mvtest::XvfbSession::Display());
-        const QString title = std::string(option) == "-CHK" ? "Check" : "History";
-        const std::uint32_t window = mvtest::WaitForXWindow(title, 20000);
-        EXPECT_NE(window, 0u);
-        // The list has the focus; Enter presses the default button, OK.
-        EXPECT_TRUE(mvtest::TypeXStrokes(window, {{mvtest::xk::kReturn, {}}}));
-        const ProgramRun ended = run.get();
-        EXPECT_EQ(ended.exitCode, 0) << ended.output;
-        EXPECT_EQ(ended.output, kBanner + kReady);
     }
 }
 
