@@ -6,6 +6,7 @@
 #include "morvelan/core/morvelan_doc.h"
 #include "morvelan/core/morvelan_doc_hooks.h"
 #include "morvelan/core/param_number.h"
+#include "platform/cp1252.h"
 #include "platform/ini_file.h"
 #include "platform/kept_files.h"
 #include "platform/win_path.h"
@@ -28,9 +29,11 @@ constexpr const char* kMain = "MAIN";
 // The default that tells a missing key from an empty value (no file text holds it).
 constexpr const char* kAbsentKey = "\x01";
 
-std::string FileNameOf(const std::string& path) {
+// The document's title: the file name of its path, a text of the model like every other. File
+// names are UTF-8 on the system.
+std::string TitleOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return mv::utf8ToCp1252(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 // A station text: the writer stores an empty text as one blank, and that blank is what reads
@@ -324,7 +327,7 @@ int CMorvelanDoc::OpenProject(const std::string& path) {
     mv::IDocHooks& hooks = mv::docHooks();
     hooks.SetUnknownModule(false);
     m_PathName = path;
-    m_Title = FileNameOf(path);
+    m_Title = TitleOf(path);
     hooks.AddToRecentFileList(path);
     return 1;
 }
@@ -361,7 +364,7 @@ int CMorvelanDoc::SaveAsTo(const std::string& path) {
         return 0;
     Saved();
     mv::IDocHooks& hooks = mv::docHooks();
-    m_Title = FileNameOf(path);
+    m_Title = TitleOf(path);
     m_PathName = path;
     hooks.AddToRecentFileList(path);
     hooks.RefreshFrame();

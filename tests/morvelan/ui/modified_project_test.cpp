@@ -242,6 +242,26 @@ TEST_F(ModifiedProjectTest, EveryEditMarksTheProjectAndSavingClearsIt) {
     EXPECT_FALSE(doc().IsModified()) << "the parameters only looked at";
 }
 
+TEST_F(ModifiedProjectTest, ProjectIsCalledByItsFileNameAsTheSystemSpellsIt) {
+    // File names are UTF-8 on the system; the title, the tree and the question show them so.
+    const std::string test = root_ + "/Pr\xC3\xBC" "fstand.mvl";
+    fs::copy_file(work_, test);
+    ASSERT_EQ(start({test}), 1);
+    show();
+    auto root = [&] { return xui::toCp1252(frame().Tree()->topLevelItem(0)->text(0)); };
+    EXPECT_EQ(title(), "Pr\xFC" "fstand.mvl - morvelan");
+    EXPECT_EQ(root(), "Pr\xFC" "fstand.mvl");
+    deleteBoard(2);
+    answer(Qt::Key_Escape);
+    ctrl(Qt::Key_N);
+    EXPECT_EQ(asked_, "Save changes to Pr\xFC" "fstand.mvl?");
+    saveAs_ = root_ + "/\xC3\x9C" "bung.mvl";
+    run(ID_FILE_SAVE_AS);
+    EXPECT_TRUE(fs::exists(saveAs_));
+    EXPECT_EQ(title(), "\xDC" "bung.mvl - morvelan");
+    EXPECT_EQ(root(), "\xDC" "bung.mvl");
+}
+
 TEST_F(ModifiedProjectTest, ProjectReadOnlyInPartIsNotKeptUntilSavedOrNew) {
     setIni("LOADLAST", "1");
     const std::string config = prog_ + "/Config.mvl";
