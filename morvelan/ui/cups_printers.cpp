@@ -10,26 +10,38 @@ namespace morvelan {
 namespace {
 
 // Gives up a wait as soon as its time-out has passed.
-int GiveUp(http_t* /*http*/, void* /*data*/) { return 0; }
+int GiveUp(http_t* /*http*/, void* /*data*/) {
+    return 0;
+}
+
+// The print service as the environment names it now (libcups keeps the first answer per
+// thread otherwise): its host and port, or its socket. Naming it sets the port too.
+struct ServiceAddress {
+    ServiceAddress() {
+        cupsSetServer(nullptr);
+        server = cupsServer();
+        port = ippPort();
+        name = server[0] == '/' ? server : server + ":" + std::to_string(port);
+    }
+    std::string server;
+    int port = 0;
+    std::string name;
+};
 
 // One connection to the print service, closed with the object. Every request goes through it
 // (never through libcups' own default connection, whose waits are not ours to bound).
 class Connection {
 public:
     explicit Connection(int timeoutMs) : timeoutMs_(timeoutMs) {
-        // The server as the environment names it now (libcups keeps the first answer per
-        // thread otherwise); naming it sets the port too.
-        cupsSetServer(nullptr);
-        const std::string server = cupsServer();
-        const int port = ippPort();
+        const ServiceAddress address;
+        const std::string& server = address.server;
         local_ = server.empty() || server[0] == '/' || server == "localhost";
-        name_ = server[0] == '/' ? server : server + ":" + std::to_string(port);
-        http_ = httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
+        name_ = address.name;
+        http_ = httpConnect2(server.c_str(), address.port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
                              timeoutMs, nullptr);
         if (!http_) {
-            const int error = errno;
-            problem_ = "the print service cannot be reached (" + name_ + ": " +
-                       std::strerror(error ? error : ECONNREFUSED) + ")";
+            // libcups closes its sockets before it returns, so errno no longer tells why.
+            problem_ = "the print service cannot be reached (" + name_ + ")";
             return;
         }
         httpSetTimeout(http_, timeoutMs / 1000.0, GiveUp, nullptr);
@@ -151,11 +163,13 @@ public:
         std::string why;
         ipp_t* request =
             QueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name.substr(0, name.find('/')), resource);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                     nullptr, "printer-name");
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     "printer-name");
         ippDelete(c.Ask(request, resource, nullptr, why));
         return why;
     }
+
+    std::string Service() override { return ServiceAddress().name; }
 
     std::string Submit(const PrintJob& job) override {
         const Connection c(timeoutMs_);
@@ -203,6 +217,8 @@ std::unique_ptr<IPrinterSource> MakeCupsPrinterSource(int timeoutMs) {
     return std::make_unique<CupsPrinterSource>(timeoutMs);
 }
 
-std::unique_ptr<IPrinterSource> MakeSystemPrinterSource() { return MakeCupsPrinterSource(); }
+std::unique_ptr<IPrinterSource> MakeSystemPrinterSource() {
+    return MakeCupsPrinterSource();
+}
 
 } // namespace morvelan

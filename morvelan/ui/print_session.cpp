@@ -64,7 +64,8 @@ CPrintSession::CPrintSession(CMorvelanAppBase& app, std::unique_ptr<IPrinterSour
         return ChooseFile(wanted, nullptr);
     };
     shortDate = [] {
-        return xui::toCp1252(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+        return xui::toCp1252(
+            QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     };
     runPageSetup = [](QPrinter& printer, QWidget* parent) {
         QPageSetupDialog dlg(&printer, parent);
@@ -122,9 +123,16 @@ bool CPrintSession::AwaitPrinters() {
     if (finished)
         StartLookup();
     else
-        why = "no answer within " + std::to_string((lookupWaitMs + 999) / 1000) + " s";
+        why = Silence();
     Report(mv::LanguageText(kTextServiceSilent), why);
     return false;
+}
+
+std::string CPrintSession::Silence() const {
+    const std::string service = source_->Service();
+    const std::string wait =
+        "no answer within " + std::to_string((lookupWaitMs + 999) / 1000) + " s";
+    return service.empty() ? wait : service + ": " + wait;
 }
 
 void CPrintSession::TakePrinters(const PrinterLookup& answer) {
@@ -222,12 +230,11 @@ void CPrintSession::PageSetup(QWidget* parent) {
     else
         printer.setPrinterName(xui::fromCp1252(current.m_DeviceName));
     printer.setPageOrientation(current.m_Orientation == kLandscape ? QPageLayout::Landscape
-                                                                  : QPageLayout::Portrait);
+                                                                   : QPageLayout::Portrait);
     if (!runPageSetup || !runPageSetup(printer, parent))
         return;
-    current.m_Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape
-                                ? kLandscape
-                                : kPortrait;
+    current.m_Orientation =
+        printer.pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
     current.Save();
 }
 

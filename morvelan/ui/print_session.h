@@ -79,6 +79,8 @@ private:
     struct Lookup;
     void StartLookup();
     void TakePrinters(const PrinterLookup& answer);
+    // Why the list is missing when the wait ran out: the service named, and the time waited.
+    std::string Silence() const;
     void Report(const std::string& line1, const std::string& line2) const;
     std::shared_ptr<IPrinterSource> source_;
     std::shared_ptr<Lookup> lookup_;

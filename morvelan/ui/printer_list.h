@@ -23,10 +23,10 @@ constexpr int kLandscape = 2;
 
 // One print queue as the system reports it.
 struct PrinterInfo {
-    std::string name;     // the queue's name (Windows-1252)
-    std::string share;    // its description
+    std::string name;  // the queue's name (Windows-1252)
+    std::string share; // its description
     std::string location;
-    std::string port;     // the queue name the spooler takes
+    std::string port; // the queue name the spooler takes
 };
 
 // What the print service answered when asked for its queues: the queues in its order and its
@@ -40,10 +40,10 @@ struct PrinterLookup {
 
 // A finished PDF handed to a queue.
 struct PrintJob {
-    std::string queue;  // the queue name the spooler takes
-    std::string file;   // the PDF file
+    std::string queue; // the queue name the spooler takes
+    std::string file;  // the PDF file
     std::string title;
-    std::string media;  // the paper's name for the spooler
+    std::string media; // the paper's name for the spooler
     bool landscape = false;
 };
 
@@ -58,6 +58,8 @@ public:
     virtual std::string Problem(const std::string& name) = 0;
     // Hands the job to its queue; empty when the queue took it, else the service's reason.
     virtual std::string Submit(const PrintJob& job) = 0;
+    // The print service asked (its host and port, or its socket); empty when unknown.
+    virtual std::string Service() { return std::string(); }
 };
 
 // The queues of the print service (CUPS).

@@ -282,11 +282,9 @@ TEST_F(PrintService, JobsQueuesAndTheRememberedPrinterThroughARealServer) {
     PrintOn(*session, "Office");
     const std::vector<std::string> stopped = Messages();
     ASSERT_EQ(stopped.size(), 1u);
-    EXPECT_EQ(stopped[0].rfind("Office|This printer cannot be used: the print service cannot "
-                               "be reached (",
-                               0),
-              0u)
-        << stopped[0];
+    // Named by its socket, with no reason libcups cannot know (its errno is a stale one).
+    EXPECT_EQ(stopped[0], "Office|This printer cannot be used: the print service cannot be "
+                          "reached (" + cups.Socket() + ")");
     // Without a print service on the machine the next start lists "PDF file" alone.
     session = std::make_unique<CPrintSession>(env_.app, MakeSystemPrinterSource());
     session->Init();
@@ -354,7 +352,8 @@ TEST_F(PrintService, ASilentServerDelaysNeitherTheProgramNorThePrintDialogForLon
     session.Init();
     EXPECT_EQ(PrintOn(session, "none"), std::vector<std::string>{kPdfPrinterName});
     EXPECT_TRUE(session.current.IsPdf());
-    const std::vector<std::string> silent{"The print service did not answer|no answer within 1 s"};
+    const std::vector<std::string> silent{"The print service did not answer|" +
+                                          server.Address() + ": no answer within 1 s"};
     EXPECT_EQ(Messages(), silent);
     // Print Setup asks the service without a bound of its own: not while it is silent.
     bool shown = false;
