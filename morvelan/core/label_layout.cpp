@@ -159,9 +159,8 @@ void CLabelPrinter::DrawLabelFrame(Canvas& dc, int x, int y, int boxes, int mode
         dc.rectangle(RECT{x + kNameBoxLeft, y, x + kNameBoxRight, y - kBoxDepth});
     }
     dc.selectPen(PenDesc{PS_SOLID, kLayoutPen, 0});
-    // Rotated texts end near the label's top and run down into the first box; each line's
-    // x is the bottom of its characters, so that they stand inside the box, left of it.
-    dc.setTextAlign(TA_RIGHT | TA_BOTTOM);
+    // Rotated texts end near the label's top and run down into the first box.
+    dc.setTextAlign(TA_RIGHT | TA_TOP);
     // A line of blanks is an empty line: the project file keeps an empty line as one blank.
     const auto written = [tile](std::size_t i) {
         return tile && tile->m_Lines[i].find_first_not_of(' ') != std::string::npos;

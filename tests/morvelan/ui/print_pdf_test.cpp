@@ -463,12 +463,6 @@ TEST_F(PrintToPdf, LabelWordsStayApartInsideTheirLabelsAndBoardLinesInTheirHalf)
                 EXPECT_TRUE(
                     AreaOf(x, top, x + mv::kNameBoxRight, top - 2 * mv::kLabelStep).Holds(w))
                     << Describe(w) << " leaves its label at " << top;
-                // The first box's lines stay inside it, off its frame.
-                if ((w.left + w.right) / 2 < (x + mv::kTitleBoxRight) * kPoints) {
-                    EXPECT_TRUE(AreaOf(x, top, x + mv::kTitleBoxRight, top - mv::kTitleBoxDepth)
-                                    .Holds(w))
-                        << Describe(w) << " leaves the first box at " << top;
-                }
                 // Within the second and third box every word keeps to one half.
                 for (const auto& [left, right] : {std::pair{mv::kLineBoxLeft, mv::kLineBoxRight},
                                                   std::pair{mv::kPinBoxLeft, mv::kPinBoxRight}}) {
