@@ -233,12 +233,18 @@ void PtyStationServer::run()
             const ssize_t n = ::read(masterFd_, buffer, sizeof buffer);
             const unsigned speed = terminalSpeed();
             if (n <= 0) {
+                // Nothing was pending when the read looked, no change either: the speed taken
+                // before it is the line's. The one taken after it may already be a change the
+                // host made since, whose report is still to come; taking it would make that
+                // report look like no change and lose what was written before it.
                 changed = false;
-                seen = speed;
+                seen = ahead;
                 break;
             }
             if (buffer[0] != TIOCPKT_DATA) {
-                if ((buffer[0] & TIOCPKT_IOCTL) && !changed) {
+                // A flush can be reported alone, ahead of the report of a change made with it
+                // (a port closed and opened anew): a speed that moved counts as the change.
+                if (((buffer[0] & TIOCPKT_IOCTL) || speed != seen) && !changed) {
                     before = seen;
                     changed = true;
                 }
