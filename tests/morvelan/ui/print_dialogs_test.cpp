@@ -36,14 +36,7 @@ protected:
         d.button(id)->click();
         Pump();
     }
-    // The message texts shown so far, then forgets them.
-    std::vector<std::string> Messages() {
-        std::vector<std::string> out;
-        for (const auto& m : env_.messages)
-            out.push_back(m.line1 + "|" + m.line2);
-        env_.messages.clear();
-        return out;
-    }
+    std::vector<std::string> Messages() { return env_.TakeMessages(); }
     std::optional<mv::SettingsKey> Store(const char* key) {
         return mv::SettingsKey::open(mv::SettingsRoot::User, key);
     }

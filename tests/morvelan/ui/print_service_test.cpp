@@ -206,13 +206,7 @@ private:
 
 class PrintService : public ::testing::Test {
 protected:
-    std::vector<std::string> Messages() {
-        std::vector<std::string> out;
-        for (const auto& m : env_.messages)
-            out.push_back(m.line1 + "|" + m.line2);
-        env_.messages.clear();
-        return out;
-    }
+    std::vector<std::string> Messages() { return env_.TakeMessages(); }
     // Opens the print dialog, picks the printer of that name and presses OK with the mouse.
     // The printer names the dialog listed.
     std::vector<std::string> PrintOn(CPrintSession& session, const std::string& printer) {

@@ -96,6 +96,15 @@ public:
     Environment(const Environment&) = delete;
     Environment& operator=(const Environment&) = delete;
 
+    // The message texts shown so far ("line1|line2"), then forgets them.
+    std::vector<std::string> TakeMessages() {
+        std::vector<std::string> out;
+        for (const auto& m : messages)
+            out.push_back(m.line1 + "|" + m.line2);
+        messages.clear();
+        return out;
+    }
+
     std::string dir;
     CMorvelanAppBase app;
     Hooks hooks{app.m_Language};
